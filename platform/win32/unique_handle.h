@@ -1,0 +1,99 @@
+// One small RAII owner per kind of Win32 handle. Each kind states its "no handle" value and how it
+// is closed; reset() closes and clears, so closing twice is harmless.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace plwin {
+
+template <typename Traits> class UniqueResource {
+public:
+    using pointer = typename Traits::pointer;
+
+    constexpr UniqueResource() noexcept = default;
+    explicit UniqueResource(pointer value) noexcept : value_(value) {}
+    UniqueResource(const UniqueResource&) = delete;
+    UniqueResource& operator=(const UniqueResource&) = delete;
+    UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
+    UniqueResource& operator=(UniqueResource&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    ~UniqueResource() { reset(); }
+
+    [[nodiscard]] pointer get() const noexcept { return value_; }
+    [[nodiscard]] bool valid() const noexcept { return value_ != Traits::invalid(); }
+    explicit operator bool() const noexcept { return valid(); }
+
+    void reset(pointer value = Traits::invalid()) noexcept {
+        pointer old = std::exchange(value_, value);
+        if (old != Traits::invalid()) Traits::close(old);
+    }
+    [[nodiscard]] pointer release() noexcept { return std::exchange(value_, Traits::invalid()); }
+
+private:
+    pointer value_ = Traits::invalid();
+};
+
+struct KernelHandleTraits {
+    using pointer = HANDLE;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::CloseHandle(h); }
+};
+
+struct ServiceHandleTraits {
+    using pointer = SC_HANDLE;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::CloseServiceHandle(h); }
+};
+
+struct RegKeyTraits {
+    using pointer = HKEY;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::RegCloseKey(h); }
+};
+
+struct LocalMemoryTraits {
+    using pointer = HLOCAL;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::LocalFree(h); }
+};
+
+// Events, mutexes, file mappings, threads, processes.
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
+using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
+using UniqueRegKey = UniqueResource<RegKeyTraits>;
+using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
+
+// A view of a whole file mapping, unmapped when it goes out of scope. size() is what the system
+// actually mapped, so readers never trust a size written by the peer.
+class MappedView {
+public:
+    MappedView(HANDLE mapping, DWORD access) noexcept {
+        if (mapping == nullptr) return;
+        base_ = ::MapViewOfFile(mapping, access, 0, 0, 0);
+        if (base_ == nullptr) return;
+        MEMORY_BASIC_INFORMATION info{};
+        if (::VirtualQuery(base_, &info, sizeof info) == sizeof info) size_ = info.RegionSize;
+    }
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+    ~MappedView() {
+        if (base_ != nullptr) ::UnmapViewOfFile(base_);
+    }
+
+    explicit operator bool() const noexcept { return base_ != nullptr; }
+    [[nodiscard]] SIZE_T size() const noexcept { return size_; }
+    // The record at the start of the view, or null when the view is missing or too small for it.
+    template <typename T> [[nodiscard]] T* as() const noexcept {
+        return size_ >= sizeof(T) ? static_cast<T*>(base_) : nullptr;
+    }
+
+private:
+    void* base_ = nullptr;
+    SIZE_T size_ = 0;
+};
+
+} // namespace plwin
