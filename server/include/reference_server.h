@@ -1,0 +1,36 @@
+// Constants of the reference server that its peers and the tests need: its own test command, its
+// own result codes and its defaults. Free of windows.h so any test or tool can include it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plserver {
+
+// A test command only this server knows: result = param * 31 + clientNo, and every data byte i
+// becomes data[i] ^ (clientNo * 7 + 1), so a test can tell whose request was answered.
+inline constexpr std::uint32_t kCmdEcho = 100;
+inline constexpr std::int32_t kEchoParamFactor = 31;
+inline constexpr std::uint8_t echoMask(std::uint32_t clientNo) {
+    return static_cast<std::uint8_t>(clientNo * 7 + 1);
+}
+
+// Result of any command this server does not handle.
+inline constexpr std::int32_t kResultUnknownCommand = 901;
+
+inline constexpr std::int32_t kDefaultVersion = 30104;
+inline constexpr std::uint32_t kDefaultAreaSize = 1024;
+inline constexpr wchar_t kDefaultPipeName[] = L"\\\\.\\pipe\\Quennalux2-control";
+
+// One control line, without its '\n'; longer lines are refused.
+inline constexpr std::size_t kMaxControlLineLength = 255;
+
+// Exit codes of PLServer.exe.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;   // bad command line
+inline constexpr int kExitObjects = 2; // could not create the named objects, or another runs
+inline constexpr int kExitCrash = 3;   // the "crash" fault: TerminateProcess with this code
+inline constexpr int kExitService = 4; // service manager refused
+inline constexpr int kExitControl = 5; // control pipe could not be made, or a --fault failed
+
+} // namespace plserver

@@ -1,0 +1,44 @@
+// One control line parsed into a record. Pure text handling with no Win32 in it, so it can be
+// fed arbitrary bytes (a fuzzer, a unit test) without a server around it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plserver {
+
+enum class ControlVerb : std::uint8_t {
+    kPing,
+    kDelay,  // command, amount = ms
+    kResult, // command, amount = result
+    kSilent, // command
+    kCrash,  // command
+    kClear,  // command
+    kClearAll,
+    kHold, // amount = ms
+    kAbandon,
+    kUp,      // amount = 0 or 1
+    kVersion, // amount = version
+    kCount,   // command
+    kLast,
+    kQuit,
+};
+
+struct ControlCommand {
+    ControlVerb verb = ControlVerb::kPing;
+    std::uint32_t command = 0;
+    std::int32_t amount = 0;
+};
+
+// What goes back over the channel: "OK ..." or "ERR <reason>", without the '\n'.
+struct ControlReply {
+    std::string text;
+    bool stopAfterReply = false; // "quit": the server stops once the reply is out
+};
+
+// Parses one line (without its '\n'; a trailing '\r' is tolerated). Returns null on success, or
+// a short reason fit for an "ERR <reason>" reply; `out` is then not to be used.
+const char* parseControlLine(std::string_view line, ControlCommand& out) noexcept;
+
+} // namespace plserver

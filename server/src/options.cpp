@@ -1,0 +1,161 @@
+// Parsing of PLServer.exe's command line. Numbers are decimal and range-checked; --fault lines are
+// parsed here already, so a typo stops the server before it creates anything.
+#include "options.h"
+
+#include "control_command.h"
+#include "reference_server.h"
+
+#include "pl_wire.h"
+
+#include <cerrno>
+#include <cwchar>
+
+namespace plserver {
+
+const char kUsageText[] =
+    "usage: PLServer [--console | --service | --install | --uninstall] [options]\n"
+    "  --local-names      object names without the Global\\ prefix\n"
+    "  --area-size N      bytes of the request area (default 1024, at least 800)\n"
+    "  --version N        answer to the server-version request (default 30104)\n"
+    "  --pipe NAME        control pipe (default \\\\.\\pipe\\Quennalux2-control)\n"
+    "  --fault \"LINE\"     run a control command at start-up (repeatable)\n"
+    "  --verbose          one line per handled request on stdout\n";
+
+namespace {
+
+constexpr std::uint32_t kMaxAreaSize = 16u * 1024u * 1024u;
+
+bool parseNumber(const wchar_t* text, long long low, long long high, long long& value) noexcept {
+    if (text == nullptr || *text == 0) return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    value = std::wcstoll(text, &end, 10);
+    return errno == 0 && end != nullptr && *end == 0 && value >= low && value <= high &&
+           (*text == L'-' || (*text >= L'0' && *text <= L'9'));
+}
+
+bool toAscii(const wchar_t* text, std::string& out) {
+    out.clear();
+    for (; *text != 0; ++text) {
+        if (*text > 0x7e) return false;
+        out.push_back(static_cast<char>(*text));
+    }
+    return true;
+}
+
+bool setMode(ServerOptions& out, RunMode mode, bool& modeSeen) noexcept {
+    if (modeSeen && out.mode != mode) return false;
+    out.mode = mode;
+    modeSeen = true;
+    return true;
+}
+
+} // namespace
+
+const char* parseOptions(int argc, wchar_t** argv, ServerOptions& out,
+                         const wchar_t** badArgument) noexcept {
+    out = ServerOptions{};
+    out.areaSize = kDefaultAreaSize;
+    out.version = kDefaultVersion;
+    out.pipeName = kDefaultPipeName;
+    *badArgument = nullptr;
+    bool modeSeen = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view arg = argv[i];
+        *badArgument = argv[i];
+        const wchar_t* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        // A refused value is named itself; a missing one by its option.
+        auto refuseValue = [&](const char* reason) {
+            if (value != nullptr) *badArgument = value;
+            return reason;
+        };
+        auto takeValue = [&]() {
+            out.serviceArguments.emplace_back(argv[i]);
+            out.serviceArguments.emplace_back(value);
+            ++i;
+        };
+
+        if (arg == L"--console" || arg == L"--service" || arg == L"--install" ||
+            arg == L"--uninstall") {
+            const RunMode mode = arg == L"--console"   ? RunMode::kConsole
+                                 : arg == L"--service" ? RunMode::kService
+                                 : arg == L"--install" ? RunMode::kInstall
+                                                       : RunMode::kUninstall;
+            if (!setMode(out, mode, modeSeen))
+                return "only one of --console, --service, "
+                       "--install, --uninstall";
+        } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+            out.mode = RunMode::kHelp;
+            *badArgument = nullptr;
+            return nullptr;
+        } else if (arg == L"--local-names") {
+            out.localNames = true;
+            out.serviceArguments.emplace_back(argv[i]);
+        } else if (arg == L"--verbose") {
+            out.verbose = true;
+            out.serviceArguments.emplace_back(argv[i]);
+        } else if (arg == L"--area-size") {
+            long long number = 0;
+            if (!parseNumber(value, plwire::kRequestAreaMinSize, kMaxAreaSize, number)) {
+                return refuseValue("--area-size takes a number from 800 to 16777216");
+            }
+            out.areaSize = static_cast<std::uint32_t>(number);
+            takeValue();
+        } else if (arg == L"--version") {
+            long long number = 0;
+            if (!parseNumber(value, INT32_MIN, INT32_MAX, number)) {
+                return refuseValue("--version takes a 32-bit number");
+            }
+            out.version = static_cast<std::int32_t>(number);
+            takeValue();
+        } else if (arg == L"--pipe") {
+            if (value == nullptr || std::wcsncmp(value, L"\\\\.\\pipe\\", 9) != 0 ||
+                std::wcslen(value) <= 9 || std::wcslen(value) > 256) {
+                return refuseValue("--pipe takes a name of the form \\\\.\\pipe\\NAME");
+            }
+            out.pipeName = value;
+            takeValue();
+        } else if (arg == L"--fault") {
+            std::string line;
+            ControlCommand command;
+            if (value == nullptr || !toAscii(value, line))
+                return refuseValue("--fault takes an ASCII line");
+            if (const char* reason = parseControlLine(line, command)) return refuseValue(reason);
+            out.faults.push_back(line);
+            takeValue();
+        } else {
+            return "unknown option";
+        }
+    }
+    *badArgument = nullptr;
+    return nullptr;
+}
+
+std::wstring joinArguments(const std::vector<std::wstring>& arguments) {
+    std::wstring line;
+    for (const std::wstring& arg : arguments) {
+        if (!line.empty()) line.push_back(L' ');
+        if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
+            line += arg;
+            continue;
+        }
+        // Backslashes are literal except before a quote, where they must be doubled.
+        line.push_back(L'"');
+        std::size_t backslashes = 0;
+        for (wchar_t c : arg) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+            backslashes = 0;
+            line.push_back(c);
+        }
+        line.append(backslashes * 2, L'\\');
+        line.push_back(L'"');
+    }
+    return line;
+}
+
+} // namespace plserver

@@ -1,0 +1,43 @@
+// The server's four shared kernel objects: the request area with its block, the request and reply
+// events and the request mutex. Created together, closed together.
+#pragma once
+
+#include "unique_handle.h"
+
+#include "pl_wire.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace plserver {
+
+class ServerObjects {
+  public:
+    // A name of pl_wire.h as this server uses it: with or without the global prefix.
+    static const char* name(const char* wireName, bool localNames) noexcept;
+
+    // Creates all four objects. Returns 0 or a Win32 error; ERROR_ALREADY_EXISTS when one of them
+    // was there before and `allowExisting` is false. failedObject() names the culprit.
+    DWORD create(bool localNames, std::uint32_t areaSize, bool allowExisting) noexcept;
+    // Writes serverUp = 0 where a peer can still see it, then closes everything.
+    void close() noexcept;
+
+    [[nodiscard]] bool open() const noexcept { return block_ != nullptr; }
+    [[nodiscard]] plwire::RequestBlock* block() const noexcept { return block_; }
+    [[nodiscard]] HANDLE requestEvent() const noexcept { return requestEvent_.get(); }
+    [[nodiscard]] HANDLE replyEvent() const noexcept { return replyEvent_.get(); }
+    [[nodiscard]] const char* failedObject() const noexcept { return failedObject_; }
+
+  private:
+    plwin::UniqueHandle area_;
+    std::optional<plwin::MappedView> view_;
+    plwire::RequestBlock* block_ = nullptr;
+    plwin::UniqueHandle requestEvent_;
+    plwin::UniqueHandle replyEvent_;
+    plwin::UniqueHandle mutex_;
+    const char* failedObject_ = "";
+};
+
+} // namespace plserver

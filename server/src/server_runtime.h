@@ -1,0 +1,65 @@
+// One running server: its options, its shared objects, the record shared by the request loop and
+// the control channel, and the stop signal. Console mode and service mode both drive one of these.
+#pragma once
+
+#include "control_channel.h"
+#include "mutex_faults.h"
+#include "options.h"
+#include "request_book.h"
+#include "request_handler.h"
+#include "server_objects.h"
+#include "unique_handle.h"
+
+#include <windows.h>
+
+#include <mutex>
+
+namespace plserver {
+
+class ServerRuntime {
+  public:
+    explicit ServerRuntime(const ServerOptions& options);
+    ServerRuntime(const ServerRuntime&) = delete;
+    ServerRuntime& operator=(const ServerRuntime&) = delete;
+    ~ServerRuntime() { shutdown(); }
+
+    // Creates the objects, sets serverUp, opens the control channel and runs the --fault lines.
+    // Returns an exit code of reference_server.h; on failure it has said why on stderr.
+    int start();
+    // Serves requests until something asks to stop; returns the exit code.
+    int serve();
+    // Safe from any thread, a console control handler or the service control handler.
+    void requestStop() noexcept;
+    // Stops the channel and the helpers, clears serverUp and closes the objects. Idempotent.
+    void shutdown() noexcept;
+
+    // Used by the request loop.
+    [[nodiscard]] HANDLE stopEvent() const noexcept { return stopEvent_.get(); }
+    [[nodiscard]] ServerObjects& objects() noexcept { return objects_; }
+    [[nodiscard]] RequestHandler& handler() noexcept { return handler_; }
+    [[nodiscard]] bool verbose() const noexcept { return options_.verbose; }
+    // Closes the objects, pauses and makes them again; false when they could not be made again.
+    bool restartObjects() noexcept;
+
+    // Used by the control commands.
+    [[nodiscard]] RequestBook& book() noexcept { return book_; }
+    [[nodiscard]] MutexFaults& mutexFaults() noexcept { return mutexFaults_; }
+    [[nodiscard]] const char* mutexName() const noexcept;
+    // Writes serverUp; false while the objects are closed (during a restart).
+    bool setServerUp(std::uint32_t value) noexcept;
+
+  private:
+    DWORD createObjects(bool allowExisting) noexcept;
+
+    ServerOptions options_;
+    plwin::UniqueHandle stopEvent_;
+    RequestBook book_;
+    RequestHandler handler_;
+    // Guards objects_ against the control thread while the request loop closes or makes them.
+    std::mutex objectsLock_;
+    ServerObjects objects_;
+    MutexFaults mutexFaults_;
+    ControlChannel channel_;
+};
+
+} // namespace plserver
