@@ -1,0 +1,77 @@
+// The real PL2DLL.dll as an application uses it: linked through its import library, its exports
+// found by their decorated names, talking to the reference server in its own process.
+#include "pl2dll.h"
+#include "reference_server.h"
+#include "server_process.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+using pltest::ServerProcess;
+
+namespace {
+
+TEST(Exports, DecoratedNamesAreTheOnlyNames) {
+    const HMODULE dll = GetModuleHandleW(L"PL2DLL.dll");
+    ASSERT_NE(dll, nullptr) << "the import library did not load the DLL";
+    for (const char* name :
+         {"_PL_Refresh@0", "_PL_GetSvrVersion@0", "_PL_EndServer@0", "_PL_Restart@0"})
+        EXPECT_NE(GetProcAddress(dll, name), nullptr) << name;
+    for (const char* name : {"PL_Refresh", "PL_Refresh@0", "PL_GetSvrVersion"})
+        EXPECT_EQ(GetProcAddress(dll, name), nullptr) << name;
+
+    using Request = int(__stdcall*)();
+    const auto version = reinterpret_cast<Request>(GetProcAddress(dll, "_PL_GetSvrVersion@0"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), PL_ERR_NOT_REACHABLE);
+}
+
+// Runs first among the tests that need a server: the DLL keeps the common objects open once it
+// has found them, so "no server" can only be seen before any server was there.
+TEST(Exports, WithoutServer) {
+    EXPECT_EQ(PL_GetSvrVersion(), PL_ERR_NOT_REACHABLE);
+    EXPECT_EQ(PL_Refresh(), PL_ERR_NOT_REACHABLE);
+    EXPECT_EQ(PL_EndServer(), 0);
+    EXPECT_EQ(PL_Restart(), 0);
+}
+
+TEST(Exports, RequestsReachTheServer) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start(L"--version 777"));
+
+    EXPECT_EQ(PL_GetSvrVersion(), 777);
+    EXPECT_EQ(server.control("last"), "OK client=0 command=11 param=3");
+    EXPECT_EQ(PL_Refresh(), 0);
+    EXPECT_EQ(PL_Refresh(), 0);
+    EXPECT_EQ(server.control("count 4"), "OK 2");
+
+    ASSERT_EQ(server.control("result 13 5"), "OK");
+    EXPECT_EQ(PL_Restart(), 0) << "a refused restart";
+    ASSERT_EQ(server.control("result 12 5"), "OK");
+    EXPECT_EQ(PL_EndServer(), 0) << "a refused end";
+    ASSERT_EQ(server.control("clear all"), "OK");
+
+    EXPECT_EQ(PL_EndServer(), 1);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(server.waitExit(5000, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(PL_GetSvrVersion(), PL_ERR_NOT_REACHABLE);
+}
+
+TEST(Exports, RestartedServerServesTheSameClients) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start(L"--version 778"));
+    EXPECT_EQ(PL_GetSvrVersion(), 778);
+
+    EXPECT_EQ(PL_Restart(), 1);
+    EXPECT_EQ(server.control("count 13"), "OK 1");
+    int version = PL_ERR_NOT_REACHABLE;
+    for (int attempt = 0; attempt < 50 && version == PL_ERR_NOT_REACHABLE; ++attempt) {
+        Sleep(100);
+        version = PL_GetSvrVersion();
+    }
+    EXPECT_EQ(version, 778);
+}
+
+} // namespace
