@@ -49,7 +49,7 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
 
-    char reply[512];
+    char reply[plserver::kMaxControlReplyLength + 1];
     const int error = plserver::sendControlCommand(pipeName.c_str(), line.c_str(), reply,
                                                    sizeof reply, timeoutMs);
     if (error != 0 && error != ERROR_INSUFFICIENT_BUFFER) {

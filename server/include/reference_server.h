@@ -17,13 +17,30 @@ inline constexpr std::uint8_t echoMask(std::uint32_t clientNo) {
 
 // Result of any command this server does not handle.
 inline constexpr std::int32_t kResultUnknownCommand = 901;
+// Handshake results besides a client number: a hello record whose strings are not terminated,
+// and a handshake while the client table is full.
+inline constexpr std::int32_t kResultBadHello = 902;
+inline constexpr std::int32_t kResultTooManyClients = 903;
+inline constexpr std::size_t kMaxClients = 64;
 
 inline constexpr std::int32_t kDefaultVersion = 30104;
 inline constexpr std::uint32_t kDefaultAreaSize = 1024;
 inline constexpr wchar_t kDefaultPipeName[] = L"\\\\.\\pipe\\Quennalux2-control";
+inline constexpr std::uint32_t kDefaultFirstClient = 1;
+inline constexpr std::uint32_t kDefaultAliveMs = 100;
+inline constexpr std::uint32_t kMinAliveMs = 1;
+inline constexpr std::uint32_t kMaxAliveMs = 600000;
+inline constexpr std::uint32_t kDefaultDropAfterMs = 15000;
+
+// Only servers create this mutex, and each keeps it for its whole life: unlike the request area,
+// which clients keep open after a server dies, it says whether a server is running. Same prefix
+// rule as the names of pl_wire.h.
+inline constexpr char kInstanceMutexName[] = "Global\\Quennalux2.ServerInstance";
 
 // One control line, without its '\n'; longer lines are refused.
 inline constexpr std::size_t kMaxControlLineLength = 255;
+// The longest reply line, without its '\n': "hello" with the longest user and account fits.
+inline constexpr std::size_t kMaxControlReplyLength = 4095;
 
 // Exit codes of PLServer.exe.
 inline constexpr int kExitOk = 0;

@@ -2,6 +2,7 @@
 // shared record; the mutex faults and "up" touch the live objects, which may be closed mid-restart.
 #include "control_actions.h"
 
+#include "client_actions.h"
 #include "server_runtime.h"
 
 #include <cinttypes>
@@ -41,11 +42,15 @@ ControlReply runControlLine(std::string_view line, ServerRuntime& runtime) {
     case ControlVerb::kCrash:
         book.setCrash(command.command);
         break;
+    case ControlVerb::kUntouched:
+        book.setUntouched(command.command);
+        break;
     case ControlVerb::kClear:
         book.clear(command.command);
         break;
     case ControlVerb::kClearAll:
         book.clearAll();
+        runtime.clients().resetHandshake();
         break;
     case ControlVerb::kHold:
         if (const DWORD error = runtime.mutexFaults().hold(runtime.mutexName(),
@@ -78,6 +83,19 @@ ControlReply runControlLine(std::string_view line, ServerRuntime& runtime) {
     }
     case ControlVerb::kQuit:
         return {"OK", true};
+    case ControlVerb::kHello:
+    case ControlVerb::kClients:
+    case ControlVerb::kNotify:
+    case ControlVerb::kRelay:
+    case ControlVerb::kSignal:
+    case ControlVerb::kBurst:
+    case ControlVerb::kTraceLevel:
+    case ControlVerb::kAlive:
+    case ControlVerb::kPeek:
+    case ControlVerb::kHandshakeLevel:
+    case ControlVerb::kHandshakeFault:
+    case ControlVerb::kAliveRate:
+        return {runClientCommand(command, runtime.clients(), runtime.aliveTicker()), false};
     }
     return {"OK", false};
 }

@@ -70,6 +70,132 @@ const char* expectWords(const Words& words, std::size_t count) noexcept {
     return nullptr;
 }
 
+const char* parseClient(const Words& words, ControlCommand& out) noexcept {
+    if (words.count < 2) return "missing client number";
+    std::int64_t value = 0;
+    if (!parseNumber(words.word[1], 0, UINT32_MAX, value)) return "client number is not a number";
+    out.client = static_cast<std::uint32_t>(value);
+    return nullptr;
+}
+
+// An int32 the peer reads as "something pending", so 0 is refused.
+const char* parseNonZero(std::string_view text, const char* reason, std::int32_t& out) noexcept {
+    std::int64_t value = 0;
+    if (!parseNumber(text, INT32_MIN, INT32_MAX, value) || value == 0) return reason;
+    out = static_cast<std::int32_t>(value);
+    return nullptr;
+}
+
+// The verbs that act on one client: "<verb> <client> ...".
+const char* parseClientLine(const Words& words, ControlCommand& out) noexcept {
+    const std::string_view verb = words.word[0];
+    std::int64_t value = 0;
+    if (verb == "signal" || verb == "peek") {
+        out.verb = verb == "signal" ? ControlVerb::kSignal : ControlVerb::kPeek;
+        if (const char* reason = parseClient(words, out)) return reason;
+        return expectWords(words, 2);
+    }
+    if (verb == "notify" || verb == "notify-quiet") {
+        out.verb = ControlVerb::kNotify;
+        out.quiet = verb == "notify-quiet";
+        if (const char* reason = parseClient(words, out)) return reason;
+        if (const char* reason = expectWords(words, 4)) return reason;
+        if (!parseNumber(words.word[2], 1, 256, value))
+            return "slot must be a number from 1 to 256";
+        out.amount = static_cast<std::int32_t>(value);
+        return parseNonZero(words.word[3], "entry must be a non-zero 32-bit number", out.value);
+    }
+    if (verb == "relay" || verb == "relay-quiet") {
+        out.verb = ControlVerb::kRelay;
+        out.quiet = verb == "relay-quiet";
+        if (const char* reason = parseClient(words, out)) return reason;
+        if (const char* reason = expectWords(words, 4)) return reason;
+        if (const char* reason =
+                parseNonZero(words.word[2], "value must be a non-zero 32-bit number", out.value)) {
+            return reason;
+        }
+        if (!parseNumber(words.word[3], 0, UINT16_MAX, value))
+            return "word must be a number from 0 to 65535";
+        out.word = static_cast<std::uint16_t>(value);
+        return nullptr;
+    }
+    if (verb == "burst") {
+        out.verb = ControlVerb::kBurst;
+        if (const char* reason = parseClient(words, out)) return reason;
+        if (const char* reason = expectWords(words, 3)) return reason;
+        if (!parseNumber(words.word[2], 1, 256, value))
+            return "count must be a number from 1 to 256";
+        out.amount = static_cast<std::int32_t>(value);
+        return nullptr;
+    }
+    if (verb == "tracelevel") {
+        out.verb = ControlVerb::kTraceLevel;
+        if (const char* reason = parseClient(words, out)) return reason;
+        if (const char* reason = expectWords(words, 3)) return reason;
+        if (!parseNumber(words.word[2], 0, UINT8_MAX, value))
+            return "trace level must be a number from 0 to 255";
+        out.amount = static_cast<std::int32_t>(value);
+        return nullptr;
+    }
+    if (verb == "alive") {
+        out.verb = ControlVerb::kAlive;
+        if (const char* reason = parseClient(words, out)) return reason;
+        if (const char* reason = expectWords(words, 3)) return reason;
+        const std::string_view mode = words.word[2];
+        if (mode == "freeze") {
+            out.alive = AliveMode::kFreeze;
+        } else if (mode == "zero") {
+            out.alive = AliveMode::kZero;
+        } else if (mode == "run") {
+            out.alive = AliveMode::kRun;
+        } else {
+            return "alive takes freeze, zero or run";
+        }
+        return nullptr;
+    }
+    return "unknown command word";
+}
+
+// Settings of the handshake and the alive ticker.
+const char* parseHandshakeLine(const Words& words, ControlCommand& out) noexcept {
+    const std::string_view verb = words.word[0];
+    std::int64_t value = 0;
+    if (verb == "handshake-level") {
+        out.verb = ControlVerb::kHandshakeLevel;
+        if (const char* reason = expectWords(words, 2)) return reason;
+        if (!parseNumber(words.word[1], 0, UINT32_MAX, value))
+            return "level must be a number from 0 to 4294967295";
+        out.level = static_cast<std::uint32_t>(value);
+        return nullptr;
+    }
+    if (verb == "handshake-fault") {
+        out.verb = ControlVerb::kHandshakeFault;
+        if (const char* reason = expectWords(words, 2)) return reason;
+        const std::string_view mode = words.word[1];
+        if (mode == "none") {
+            out.handshakeFault = HandshakeFault::kNone;
+        } else if (mode == "no-event") {
+            out.handshakeFault = HandshakeFault::kNoEvent;
+        } else if (mode == "no-area") {
+            out.handshakeFault = HandshakeFault::kNoArea;
+        } else if (mode == "small-area") {
+            out.handshakeFault = HandshakeFault::kSmallArea;
+        } else {
+            return "handshake-fault takes none, no-event, no-area or small-area";
+        }
+        return nullptr;
+    }
+    if (verb == "alive-rate") {
+        out.verb = ControlVerb::kAliveRate;
+        if (const char* reason = expectWords(words, 2)) return reason;
+        if (!parseNumber(words.word[1], kMinAliveMs, kMaxAliveMs, value))
+            return "ms must be a number from 1 to 600000";
+        out.amount = static_cast<std::int32_t>(value);
+        return nullptr;
+    }
+    return parseClientLine(words, out);
+}
+
 } // namespace
 
 const char* parseControlLine(std::string_view line, ControlCommand& out) noexcept {
@@ -90,10 +216,10 @@ const char* parseControlLine(std::string_view line, ControlCommand& out) noexcep
         std::string_view word;
         ControlVerb verb;
     };
-    static constexpr NoArgument kBare[] = {{"ping", ControlVerb::kPing},
-                                           {"abandon", ControlVerb::kAbandon},
-                                           {"last", ControlVerb::kLast},
-                                           {"quit", ControlVerb::kQuit}};
+    static constexpr NoArgument kBare[] = {
+        {"ping", ControlVerb::kPing},   {"abandon", ControlVerb::kAbandon},
+        {"last", ControlVerb::kLast},   {"quit", ControlVerb::kQuit},
+        {"hello", ControlVerb::kHello}, {"clients", ControlVerb::kClients}};
     for (const auto& bare : kBare) {
         if (verb != bare.word) continue;
         out.verb = bare.verb;
@@ -106,7 +232,8 @@ const char* parseControlLine(std::string_view line, ControlCommand& out) noexcep
     };
     static constexpr CommandOnly kPerCommand[] = {{"silent", ControlVerb::kSilent},
                                                   {"crash", ControlVerb::kCrash},
-                                                  {"count", ControlVerb::kCount}};
+                                                  {"count", ControlVerb::kCount},
+                                                  {"untouched", ControlVerb::kUntouched}};
     for (const auto& each : kPerCommand) {
         if (verb != each.word) continue;
         out.verb = each.verb;
@@ -151,7 +278,7 @@ const char* parseControlLine(std::string_view line, ControlCommand& out) noexcep
         if (const char* reason = expectWords(words, 2)) return reason;
         return parseAmount(words.word[1], INT32_MIN, "version is not a 32-bit number", out);
     }
-    return "unknown command word";
+    return parseHandshakeLine(words, out);
 }
 
 } // namespace plserver

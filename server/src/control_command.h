@@ -2,6 +2,8 @@
 // fed arbitrary bytes (a fuzzer, a unit test) without a server around it.
 #pragma once
 
+#include "client_modes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,12 +25,32 @@ enum class ControlVerb : std::uint8_t {
     kCount,   // command
     kLast,
     kQuit,
+    kUntouched, // command
+    kHello,
+    kClients,
+    kNotify,         // client, amount = slot, value = entry, quiet
+    kRelay,          // client, value, word, quiet
+    kSignal,         // client
+    kBurst,          // client, amount = count
+    kTraceLevel,     // client, amount = level
+    kAlive,          // client, alive
+    kPeek,           // client
+    kHandshakeLevel, // level
+    kHandshakeFault, // handshakeFault
+    kAliveRate,      // amount = ms
 };
 
 struct ControlCommand {
     ControlVerb verb = ControlVerb::kPing;
     std::uint32_t command = 0;
     std::int32_t amount = 0;
+    std::uint32_t client = 0;
+    std::int32_t value = 0;
+    std::uint16_t word = 0;
+    std::uint32_t level = 0;
+    bool quiet = false; // notify and relay without setting the client event
+    AliveMode alive = AliveMode::kRun;
+    HandshakeFault handshakeFault = HandshakeFault::kNone;
 };
 
 // What goes back over the channel: "OK ..." or "ERR <reason>", without the '\n'.

@@ -18,6 +18,11 @@ const char kUsageText[] =
     "  --area-size N      bytes of the request area (default 1024, at least 800)\n"
     "  --version N        answer to the server-version request (default 30104)\n"
     "  --pipe NAME        control pipe (default \\\\.\\pipe\\Quennalux2-control)\n"
+    "  --first-client N   number of the first client (default 1)\n"
+    "  --level N          interface level the handshake answers (default 3)\n"
+    "  --alive-ms N       period of the clients' alive counters (default 100)\n"
+    "  --drop-after-ms N  drop a client whose heartbeat stands this long (default 15000)\n"
+    "  --client-trace N   trace level written for every new client (default 0)\n"
     "  --fault \"LINE\"     run a control command at start-up (repeatable)\n"
     "  --verbose          one line per handled request on stdout\n";
 
@@ -43,6 +48,34 @@ bool toAscii(const wchar_t* text, std::string& out) {
     return true;
 }
 
+// The options of the per-client side, all plain numbers.
+const char* parseClientOption(std::wstring_view arg, const wchar_t* value,
+                              ServerOptions& out) noexcept {
+    long long number = 0;
+    if (arg == L"--first-client") {
+        if (!parseNumber(value, 1, UINT32_MAX, number))
+            return "--first-client takes a number from 1 to 4294967295";
+        out.firstClient = static_cast<std::uint32_t>(number);
+    } else if (arg == L"--level") {
+        if (!parseNumber(value, 0, UINT32_MAX, number))
+            return "--level takes a number from 0 to 4294967295";
+        out.level = static_cast<std::uint32_t>(number);
+    } else if (arg == L"--alive-ms") {
+        if (!parseNumber(value, kMinAliveMs, kMaxAliveMs, number))
+            return "--alive-ms takes a number from 1 to 600000";
+        out.aliveMs = static_cast<std::uint32_t>(number);
+    } else if (arg == L"--drop-after-ms") {
+        if (!parseNumber(value, 1, INT32_MAX, number))
+            return "--drop-after-ms takes a number from 1 to 2147483647";
+        out.dropAfterMs = static_cast<std::uint32_t>(number);
+    } else {
+        if (!parseNumber(value, 0, UINT8_MAX, number))
+            return "--client-trace takes a number from 0 to 255";
+        out.clientTrace = static_cast<std::uint8_t>(number);
+    }
+    return nullptr;
+}
+
 bool setMode(ServerOptions& out, RunMode mode, bool& modeSeen) noexcept {
     if (modeSeen && out.mode != mode) return false;
     out.mode = mode;
@@ -58,6 +91,10 @@ const char* parseOptions(int argc, wchar_t** argv, ServerOptions& out,
     out.areaSize = kDefaultAreaSize;
     out.version = kDefaultVersion;
     out.pipeName = kDefaultPipeName;
+    out.firstClient = kDefaultFirstClient;
+    out.level = plwire::kInterfaceLevel;
+    out.aliveMs = kDefaultAliveMs;
+    out.dropAfterMs = kDefaultDropAfterMs;
     *badArgument = nullptr;
     bool modeSeen = false;
 
@@ -108,6 +145,10 @@ const char* parseOptions(int argc, wchar_t** argv, ServerOptions& out,
                 return refuseValue("--version takes a 32-bit number");
             }
             out.version = static_cast<std::int32_t>(number);
+            takeValue();
+        } else if (arg == L"--first-client" || arg == L"--level" || arg == L"--alive-ms" ||
+                   arg == L"--drop-after-ms" || arg == L"--client-trace") {
+            if (const char* reason = parseClientOption(arg, value, out)) return refuseValue(reason);
             takeValue();
         } else if (arg == L"--pipe") {
             if (value == nullptr || std::wcsncmp(value, L"\\\\.\\pipe\\", 9) != 0 ||

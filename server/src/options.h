@@ -16,6 +16,11 @@ struct ServerOptions {
     bool verbose = false;
     std::uint32_t areaSize = 0;
     std::int32_t version = 0;
+    std::uint32_t firstClient = 0;
+    std::uint32_t level = 0;
+    std::uint32_t aliveMs = 0;
+    std::uint32_t dropAfterMs = 0;
+    std::uint8_t clientTrace = 0;
     std::wstring pipeName;
     std::vector<std::string> faults;            // control lines to run at start-up, already checked
     std::vector<std::wstring> serviceArguments; // the options above, as given

@@ -37,6 +37,11 @@ void RequestBook::setCrash(std::uint32_t command) {
     faults_[command].crash = true;
 }
 
+void RequestBook::setUntouched(std::uint32_t command) {
+    std::lock_guard guard(lock_);
+    faults_[command].untouched = true;
+}
+
 void RequestBook::clear(std::uint32_t command) {
     std::lock_guard guard(lock_);
     faults_.erase(command);

@@ -15,8 +15,11 @@ struct CommandFault {
     std::int32_t result = 0;
     bool silent = false;
     bool crash = false;
+    bool untouched = false; // answered, but block.result stays as the client left it
 
-    [[nodiscard]] bool any() const noexcept { return delayed || resultForced || silent || crash; }
+    [[nodiscard]] bool any() const noexcept {
+        return delayed || resultForced || silent || crash || untouched;
+    }
 };
 
 struct SeenRequest {
@@ -36,6 +39,7 @@ class RequestBook {
     void setResult(std::uint32_t command, std::int32_t result);
     void setSilent(std::uint32_t command);
     void setCrash(std::uint32_t command);
+    void setUntouched(std::uint32_t command);
     void clear(std::uint32_t command);
     void clearAll();
 

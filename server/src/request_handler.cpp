@@ -20,7 +20,10 @@ std::int32_t echo(plwire::RequestBlock& block) noexcept {
 
 HandledRequest RequestHandler::handle(plwire::RequestBlock& block, std::int32_t version) {
     switch (block.command) {
+    case plwire::kCmdHandshake:
+        return {clients_.handshake(block), AfterReply::kServeOn};
     case plwire::kCmdDisconnect:
+        clients_.disconnect(block.clientNo);
         relayWindows_.erase(block.clientNo);
         return {0, AfterReply::kServeOn};
     case plwire::kCmdRefresh:

@@ -1,6 +1,8 @@
-// The answer to one request, by command code. Knows nothing of events, faults or threads: the
-// request loop hands it the block it read and acts on what it returns.
+// The answer to one request, by command code. Knows nothing of the request events, faults or
+// threads: the request loop hands it the block it read and acts on what it returns.
 #pragma once
+
+#include "client_table.h"
 
 #include "pl_wire.h"
 
@@ -18,6 +20,8 @@ struct HandledRequest {
 
 class RequestHandler {
   public:
+    explicit RequestHandler(ClientTable& clients) noexcept : clients_(clients) {}
+
     // Handles the request in `block` (clientNo, command, param, data) and may rewrite its data.
     // Leaves block.result alone: the loop writes it, after any forced result has been applied.
     HandledRequest handle(plwire::RequestBlock& block, std::int32_t version);
@@ -27,7 +31,8 @@ class RequestHandler {
     [[nodiscard]] std::int32_t relayWindow(std::uint32_t clientNo) const;
 
   private:
-    // Per-client state lives here until the handshake brings a client table with it.
+    ClientTable& clients_;
+    // Kept by number whether or not the client shook hands: tests send request 5 without one.
     std::map<std::uint32_t, std::int32_t> relayWindows_;
     std::uint64_t refreshes_ = 0;
 };

@@ -41,11 +41,15 @@ Served serveOne(ServerRuntime& runtime) {
         return Served::kServeOn;
     }
 
-    HandledRequest handled = runtime.handler().handle(*block, runtime.book().version());
-    if (fault.resultForced) handled.result = fault.result;
-    block->result = handled.result;
+    // A forced result stands for the whole answer: the command itself is not carried out, so a
+    // test can have an end or a restart accepted or refused while the server stays as it is.
+    const HandledRequest handled = fault.resultForced
+                                       ? HandledRequest{fault.result, AfterReply::kServeOn}
+                                       : runtime.handler().handle(*block, runtime.book().version());
+    if (!fault.untouched) block->result = handled.result;
     SetEvent(runtime.objects().replyEvent());
-    report(runtime.verbose(), seen, "result", handled.result);
+    report(runtime.verbose(), seen, fault.untouched ? "untouched, would be" : "result",
+           handled.result);
 
     switch (handled.after) {
     case AfterReply::kServeOn:

@@ -1,6 +1,6 @@
-// Creation of the shared objects under the shared access rule. An object that already exists
-// means another server owns the names, unless this server is coming back from a restart and
-// clients still hold the objects it had made.
+// Creation of the shared objects under the shared access rule. An object that already exists was
+// kept by a client after its server stopped or died; whether another server runs is the instance
+// mutex's business, so existing objects are simply taken over.
 #include "server_objects.h"
 
 #include "shared_security.h"
@@ -11,7 +11,7 @@ const char* ServerObjects::name(const char* wireName, bool localNames) noexcept 
     return localNames ? wireName + plwire::kGlobalPrefixLength : wireName;
 }
 
-DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize, bool allowExisting) noexcept {
+DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize) noexcept {
     close();
     SharedSecurity security;
     if (!security.valid()) {
@@ -25,10 +25,6 @@ DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize, bool allowE
         if (!handle) {
             failedObject_ = what;
             return error != 0 ? error : ERROR_INVALID_HANDLE;
-        }
-        if (error == ERROR_ALREADY_EXISTS && !allowExisting) {
-            failedObject_ = what;
-            return ERROR_ALREADY_EXISTS;
         }
         return 0;
     };
@@ -61,11 +57,15 @@ DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize, bool allowE
         error = check(mutex_, mutexName);
     }
     if (error != 0) {
-        // The objects were not ours to announce: leave serverUp of a foreign area alone.
+        // Nothing was announced yet: leave serverUp as the earlier server left it.
         block_ = nullptr;
         close();
+        return error;
     }
-    return error;
+    // A taken-over event may still carry a signal meant for the earlier server or its clients.
+    ResetEvent(requestEvent_.get());
+    ResetEvent(replyEvent_.get());
+    return 0;
 }
 
 void ServerObjects::close() noexcept {

@@ -18,9 +18,9 @@ class ServerObjects {
     // A name of pl_wire.h as this server uses it: with or without the global prefix.
     static const char* name(const char* wireName, bool localNames) noexcept;
 
-    // Creates all four objects. Returns 0 or a Win32 error; ERROR_ALREADY_EXISTS when one of them
-    // was there before and `allowExisting` is false. failedObject() names the culprit.
-    DWORD create(bool localNames, std::uint32_t areaSize, bool allowExisting) noexcept;
+    // Creates all four objects, or takes over those that clients kept from an earlier server.
+    // Returns 0 or a Win32 error; failedObject() then names the culprit.
+    DWORD create(bool localNames, std::uint32_t areaSize) noexcept;
     // Writes serverUp = 0 where a peer can still see it, then closes everything.
     void close() noexcept;
 

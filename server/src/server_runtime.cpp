@@ -1,5 +1,6 @@
-// Life cycle of one server: start-up in a fixed order (objects, serverUp, channel, start-up
-// faults), the restart pause, and an orderly stop that clears serverUp before anything closes.
+// Life cycle of one server: start-up in a fixed order (instance mutex, objects, serverUp, alive
+// ticker, channel, start-up faults), the restart pause, and an orderly stop that clears alive and
+// serverUp before anything closes.
 #include "server_runtime.h"
 
 #include "control_actions.h"
@@ -14,21 +15,39 @@ namespace {
 // Long enough for clients to notice serverUp == 0 and let go of the old objects.
 constexpr DWORD kRestartPauseMs = 300;
 
+ClientSettings clientSettings(const ServerOptions& options) noexcept {
+    ClientSettings settings;
+    settings.localNames = options.localNames;
+    settings.verbose = options.verbose;
+    settings.firstClient = options.firstClient;
+    settings.level = options.level;
+    settings.traceLevel = options.clientTrace;
+    settings.dropAfterMs = options.dropAfterMs;
+    return settings;
+}
+
 } // namespace
 
 ServerRuntime::ServerRuntime(const ServerOptions& options)
     : options_(options), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      book_(options.version), mutexFaults_(stopEvent_.get()) {}
+      book_(options.version), clients_(clientSettings(options)), handler_(clients_),
+      mutexFaults_(stopEvent_.get()) {}
 
 const char* ServerRuntime::mutexName() const noexcept {
     return ServerObjects::name(plwire::kRequestMutexName, options_.localNames);
 }
 
-DWORD ServerRuntime::createObjects(bool allowExisting) noexcept {
+DWORD ServerRuntime::createObjects() noexcept {
     std::lock_guard guard(objectsLock_);
-    const DWORD error = objects_.create(options_.localNames, options_.areaSize, allowExisting);
+    const DWORD error = objects_.create(options_.localNames, options_.areaSize);
     if (error == 0) objects_.block()->serverUp = 1;
     return error;
+}
+
+void ServerRuntime::closeObjects() noexcept {
+    clients_.closeAll();
+    std::lock_guard guard(objectsLock_);
+    objects_.close();
 }
 
 int ServerRuntime::start() {
@@ -36,14 +55,26 @@ int ServerRuntime::start() {
         std::fprintf(stderr, "PLServer: no stop event (error %lu)\n", GetLastError());
         return kExitObjects;
     }
-    if (const DWORD error = createObjects(false)) {
+    if (const DWORD error = instance_.acquire(options_.localNames)) {
         if (error == ERROR_ALREADY_EXISTS) {
-            std::fprintf(stderr, "PLServer: %s exists already: another server is running\n",
-                         objects_.failedObject());
+            std::fprintf(stderr, "PLServer: another server is running\n");
         } else {
             std::fprintf(stderr, "PLServer: cannot create %s (error %lu)\n",
-                         objects_.failedObject(), error);
+                         InstanceMutex::name(options_.localNames), error);
         }
+        return kExitObjects;
+    }
+    if (const DWORD error = createObjects()) {
+        std::fprintf(stderr, "PLServer: cannot create %s (error %lu)\n", objects_.failedObject(),
+                     error);
+        shutdown();
+        return kExitObjects;
+    }
+    // Before the --fault lines, so an "alive-rate" among them is not overwritten.
+    if (!aliveTicker_.start(stopEvent_.get(), clients_, options_.aliveMs)) {
+        std::fprintf(stderr, "PLServer: cannot start the alive ticker (error %lu)\n",
+                     GetLastError());
+        shutdown();
         return kExitObjects;
     }
 
@@ -93,18 +124,16 @@ void ServerRuntime::shutdown() noexcept {
     requestStop();
     channel_.close();
     mutexFaults_.joinAll();
-    std::lock_guard guard(objectsLock_);
-    objects_.close();
+    aliveTicker_.join();
+    closeObjects();
+    instance_.release();
 }
 
 bool ServerRuntime::restartObjects() noexcept {
-    {
-        std::lock_guard guard(objectsLock_);
-        objects_.close();
-    }
+    closeObjects();
     if (WaitForSingleObject(stopEvent_.get(), kRestartPauseMs) == WAIT_OBJECT_0) return true;
     // Clients that still hold the old objects keep them alive; taking them over is right here.
-    if (const DWORD error = createObjects(true)) {
+    if (const DWORD error = createObjects()) {
         std::fprintf(stderr, "PLServer: restart cannot create %s (error %lu)\n",
                      objects_.failedObject(), error);
         return false;

@@ -4,6 +4,7 @@
 
 #include "control_client.h"
 #include "pl_wire.h"
+#include "reference_server.h"
 
 #include <atomic>
 #include <cstdio>
@@ -87,7 +88,7 @@ bool ServerProcess::start(const std::wstring& extraArgs) {
 }
 
 std::string ServerProcess::control(const char* line, DWORD timeoutMs) const {
-    char reply[512];
+    char reply[plserver::kMaxControlReplyLength + 1];
     const int error =
         plserver::sendControlCommand(pipeName_.c_str(), line, reply, sizeof reply, timeoutMs);
     return error == 0 || error == ERROR_INSUFFICIENT_BUFFER ? std::string(reply) : std::string();

@@ -25,6 +25,9 @@ class ServerProcess {
     bool start(const std::wstring& extraArgs = L"");
     // The reply line without its '\n', or "" when the server could not be reached.
     std::string control(const char* line, DWORD timeoutMs = 5000) const;
+    // The reply to "clients": "OK" followed by the connected client numbers ("OK 1 2"), or ""
+    // when the server could not be reached.
+    std::string clients() const { return control("clients"); }
     // Ends the process at once (TerminateProcess) and waits for it.
     void kill() noexcept;
     // True when the process has ended within `ms`; its exit code goes to *exitCode if given.
