@@ -47,7 +47,7 @@ template <typename Body> double medianUs(Body body) {
 
 // The request exchange with nothing around it: the floor the protocol allows.
 class InlineRefresh {
-public:
+  public:
     InlineRefresh()
         : area_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, plwire::kRequestAreaName)),
           request_(OpenEventA(EVENT_ALL_ACCESS, FALSE, plwire::kRequestEventName)),
@@ -58,11 +58,11 @@ public:
         const bool serverUp = up != nullptr && static_cast<plwire::RequestBlock*>(up)->serverUp;
         UnmapViewOfFile(up);
         if (!serverUp) return -102;
-        HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE,
-                                  plwire::kRequestMutexName);
+        HANDLE mutex =
+            OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, plwire::kRequestMutexName);
         WaitForSingleObject(mutex, 10000);
-        auto* block =
-            static_cast<plwire::RequestBlock*>(MapViewOfFile(area_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        auto* block = static_cast<plwire::RequestBlock*>(
+            MapViewOfFile(area_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
         MEMORY_BASIC_INFORMATION info;
         VirtualQuery(block, &info, sizeof info);
         block->result = 0;
@@ -79,7 +79,7 @@ public:
         return result;
     }
 
-private:
+  private:
     plwin::UniqueHandle area_, request_, reply_;
 };
 
@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12s %12s %8s\n", "figure", "project", "baseline", "ratio");
     std::printf("%-44s %10.1fus %10.1fus %8.3f\n", "refresh round trip vs inline system calls",
                 library, inlined, library / inlined);
-    std::printf("%-44s %10.1fus %10.1fus %8.3f\n", "refresh round trip vs event ping-pong",
-                library, pingPong, library / pingPong);
+    std::printf("%-44s %10.1fus %10.1fus %8.3f\n", "refresh round trip vs event ping-pong", library,
+                pingPong, library / pingPong);
     std::printf("%-44s %10.0f/s %10.0f/s %8.3f\n", "requests per second, 4 vs 1 client process",
                 four, one, one > 0 ? four / one : 0.0);
     std::printf("goal: library within 1.10 x inline: %s\n",

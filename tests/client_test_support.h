@@ -19,7 +19,7 @@ inline void resetClientState() {
 
 // The request area as the server made it, mapped by the test to look at or prepare the block.
 class RequestArea {
-public:
+  public:
     explicit RequestArea(bool globalNames = true)
         : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE,
                                     plwire::kRequestAreaName +
@@ -28,15 +28,15 @@ public:
 
     [[nodiscard]] plwire::RequestBlock* block() const { return view_.as<plwire::RequestBlock>(); }
 
-private:
+  private:
     plwin::UniqueHandle mapping_;
     plwin::MappedView view_;
 };
 
 class Stopwatch {
-public:
+  public:
     [[nodiscard]] std::uint64_t elapsedMs() const { return GetTickCount64() - start_; }
 
-private:
+  private:
     std::uint64_t start_ = GetTickCount64();
 };

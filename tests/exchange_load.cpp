@@ -29,13 +29,13 @@ int main(int argc, char** argv) {
                 const std::int32_t param = (t << 16) | i;
                 std::uint8_t in[64], out[64];
                 for (int b = 0; b < 64; ++b) in[b] = static_cast<std::uint8_t>(param * 13 + b);
-                const std::int32_t result = pl2::exchange(in, sizeof in, out, sizeof out,
-                                                          plserver::kCmdEcho, param);
+                const std::int32_t result =
+                    pl2::exchange(in, sizeof in, out, sizeof out, plserver::kCmdEcho, param);
                 bool right = result == param * 31 + static_cast<std::int32_t>(clientNo);
                 for (int b = 0; b < 64; ++b) right = right && (out[b] ^ key) == in[b];
                 if (!right && failures.fetch_add(1) == 0)
-                    std::fprintf(stderr, "client %u thread %d request %d: result %d\n", clientNo,
-                                 t, i, result);
+                    std::fprintf(stderr, "client %u thread %d request %d: result %d\n", clientNo, t,
+                                 i, result);
             }
         });
     }

@@ -10,13 +10,13 @@
 #include <string>
 
 using namespace pl2;
-using pltest::ServerProcess;
 using plserver::kCmdEcho;
+using pltest::ServerProcess;
 
 namespace {
 
 class EnsureStep : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetClientState(); }
     void TearDown() override { resetClientState(); }
 
@@ -39,8 +39,7 @@ TEST(ObjectNames, ClientNumberFillsBothPerClientNames) {
     for (const Case& c : cases) {
         noGlobalPrefix = c.noPrefix;
         EXPECT_STREQ(ClientObjectName(plwire::kClientEventFormat, c.clientNo).c_str(), c.event);
-        EXPECT_STREQ(ClientObjectName(plwire::kNotificationAreaFormat, c.clientNo).c_str(),
-                     c.area);
+        EXPECT_STREQ(ClientObjectName(plwire::kNotificationAreaFormat, c.clientNo).c_str(), c.area);
     }
     noGlobalPrefix = 0;
 }

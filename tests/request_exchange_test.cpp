@@ -14,8 +14,8 @@
 #include <vector>
 
 using namespace pl2;
-using pltest::ServerProcess;
 using plserver::kCmdEcho;
+using pltest::ServerProcess;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr std::uint8_t echoKey(std::uint32_t clientNo) {
 }
 
 class RequestExchange : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetClientState();
         state.clientNo = 0;
@@ -78,15 +78,12 @@ TEST_F(RequestExchange, CopyInStopsAtCapacity) {
     struct Case {
         std::uint32_t capacity;
         std::uint32_t length;
-        std::uint32_t copied;   // bytes of the input found in the block
-        bool terminatorAtEnd;   // a zero byte written at index capacity - 1
+        std::uint32_t copied; // bytes of the input found in the block
+        bool terminatorAtEnd; // a zero byte written at index capacity - 1
     };
     const Case cases[] = {
-        {16, 16, 16, false},
-        {16, 21, 15, true},
-        {16, 3, 3, false},
-        {780, 780, 780, false},
-        {1, 4, 0, true},
+        {16, 16, 16, false},    {16, 21, 15, true}, {16, 3, 3, false},
+        {780, 780, 780, false}, {1, 4, 0, true},
     };
     RequestArea area;
     ASSERT_NE(area.block(), nullptr);
@@ -103,9 +100,12 @@ TEST_F(RequestExchange, CopyInStopsAtCapacity) {
         // The server xors every data byte with the key, so each byte shows what it held.
         for (std::uint32_t i = 0; i < c.capacity; ++i) {
             const std::uint8_t sent = out[i] ^ key;
-            if (i < c.copied) ASSERT_EQ(sent, in[i]) << "byte " << i;
-            else if (i == c.capacity - 1 && c.terminatorAtEnd) ASSERT_EQ(sent, 0) << "byte " << i;
-            else ASSERT_EQ(sent, 0xEE) << "byte " << i << " should keep the area's content";
+            if (i < c.copied)
+                ASSERT_EQ(sent, in[i]) << "byte " << i;
+            else if (i == c.capacity - 1 && c.terminatorAtEnd)
+                ASSERT_EQ(sent, 0) << "byte " << i;
+            else
+                ASSERT_EQ(sent, 0xEE) << "byte " << i << " should keep the area's content";
         }
         if (c.capacity < sizeof area.block()->data) {
             EXPECT_EQ(area.block()->data[c.capacity], 0xEE ^ key) << "written past capacity";

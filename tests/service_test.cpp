@@ -1,7 +1,9 @@
 // The reference server as a real service of the prefix's service control manager, reached
 // through the real DLL: registered, started, answering, stopped on the stop control, removed.
+#include "control_client.h"
 #include "pl2dll.h"
 #include "pl_wire.h"
+#include "reference_server.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -11,6 +13,14 @@
 #include <string>
 
 namespace {
+
+class Stopwatch {
+  public:
+    [[nodiscard]] ULONGLONG elapsedMs() const { return GetTickCount64() - start_; }
+
+  private:
+    ULONGLONG start_ = GetTickCount64();
+};
 
 std::wstring serverPath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -71,6 +81,58 @@ TEST(Service, StartsAnswersAndStopsOnTheStopControl) {
 
     service.reset();
     EXPECT_EQ(runServerTool(L"--uninstall"), 0u);
+}
+
+class ServiceStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(runServerTool(L"--install --version 2718"), 0u);
+        manager_.reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+        ASSERT_TRUE(manager_);
+        service_.reset(OpenServiceW(manager_.get(), plwire::kServiceName, SERVICE_ALL_ACCESS));
+        ASSERT_TRUE(service_);
+        ASSERT_EQ(waitForServiceState(service_.get(), SERVICE_STOPPED, 100),
+                  static_cast<DWORD>(SERVICE_STOPPED));
+    }
+    void TearDown() override {
+        PL_UnInit();
+        SERVICE_STATUS status{};
+        ControlService(service_.get(), SERVICE_CONTROL_STOP, &status);
+        waitForServiceState(service_.get(), SERVICE_STOPPED, 10000);
+        service_.reset();
+        EXPECT_EQ(runServerTool(L"--uninstall"), 0u);
+    }
+    static std::string control(const char* line) {
+        char reply[256] = {};
+        plserver::sendControlCommand(plserver::kDefaultPipeName, line, reply, sizeof reply, 5000);
+        return reply;
+    }
+
+    plwin::UniqueServiceHandle manager_;
+    plwin::UniqueServiceHandle service_;
+};
+
+TEST_F(ServiceStart, InitStartsAStoppedServiceAndConnects) {
+    EXPECT_EQ(PL_Init(nullptr), 0);
+    EXPECT_EQ(waitForServiceState(service_.get(), SERVICE_RUNNING, 1000),
+              static_cast<DWORD>(SERVICE_RUNNING));
+    EXPECT_EQ(PL_GetSvrVersion(), 2718);
+    EXPECT_EQ(control("clients"), "OK 1");
+    EXPECT_EQ(PL_UnInit(), 0);
+}
+
+TEST_F(ServiceStart, RunningServiceIsNotWaitedFor) {
+    ASSERT_TRUE(StartServiceW(service_.get(), 0, nullptr));
+    ASSERT_EQ(waitForServiceState(service_.get(), SERVICE_RUNNING, 10000),
+              static_cast<DWORD>(SERVICE_RUNNING));
+    for (int i = 0; i < 50 && control("ping") != "OK"; ++i) Sleep(100);
+    // Up as a service, but not serving: the start fails as "already running", so the library
+    // goes straight on to the handshake, which finds no server.
+    ASSERT_EQ(control("up 0"), "OK");
+    Stopwatch watch;
+    EXPECT_EQ(PL_Init(nullptr), PL_ERR_NOT_REACHABLE);
+    EXPECT_LT(watch.elapsedMs(), 2000u) << "waited for a service that runs already";
+    ASSERT_EQ(control("up 1"), "OK");
 }
 
 } // namespace

@@ -73,12 +73,12 @@ inline constexpr std::size_t kNotificationSlots = 256;
 
 // Notification block: the content of one client's notification area.
 struct NotificationBlock {
-    std::uint32_t alive;             // changes while the server runs; 0 when it has gone
-    std::uint32_t heartbeat;         // counted up by the client's listener
-    std::uint8_t clientTraceLevel;   // trace level the server wants for this client
+    std::uint32_t alive;           // changes while the server runs; 0 when it has gone
+    std::uint32_t heartbeat;       // counted up by the client's listener
+    std::uint8_t clientTraceLevel; // trace level the server wants for this client
     std::uint8_t reserved;
-    std::uint16_t relayWord;         // second value of a pending relay message
-    std::int32_t relayValue;         // 0 = none pending; -1 stands for the value 0
+    std::uint16_t relayWord;                // second value of a pending relay message
+    std::int32_t relayValue;                // 0 = none pending; -1 stands for the value 0
     std::int32_t slots[kNotificationSlots]; // entry i pending for slot i + 1; 1 stands for 0
 };
 static_assert(offsetof(NotificationBlock, alive) == 0);

@@ -1,6 +1,7 @@
-// Entry point of the library: remembers its own module and file name at process attach.
-// Nothing is opened and no server is contacted here.
+// Entry point of the library: remembers its own module and file name at process attach
+// (nothing is opened and no server is contacted there) and disconnects at process detach.
 #include "client_state.h"
+#include "pl2dll.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -9,6 +10,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
             GetModuleFileNameA(instance, pl2::moduleFileName, pl2::kModuleFileNameCapacity);
         if (length >= pl2::kModuleFileNameCapacity) // cut: keep the terminator in place
             pl2::moduleFileName[pl2::kModuleFileNameCapacity - 1] = '\0';
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // Safe under the loader lock: the listener holds its own reference to this module, so
+        // after FreeLibrary it has ended already (or this runs on it, as it drops that
+        // reference), and at process exit it has been terminated; every wait here is bounded.
+        PL_UnInit();
     }
     return TRUE;
 }

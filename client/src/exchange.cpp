@@ -16,10 +16,10 @@ namespace {
 constexpr std::array<std::uint8_t, 14> kBudgets = {
     10,  // 0 handshake
     100, // 1 disconnect
-    1, 1,
+    1,   1,
     100, // 4 refresh
     1,   // 5 relay window
-    1, 1, 1, 1, 1,
+    1,   1, 1, 1, 1,
     1, // 11 server version
     1, // 12 end server
     1, // 13 restart
@@ -87,8 +87,8 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
                       std::uint32_t capacity, std::uint32_t command, std::int32_t param) noexcept {
     if (!ensureCommon(noGlobalPrefix)) return kNotReachable;
 
-    plwin::UniqueHandle mutex(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE,
-                                         objectName(plwire::kRequestMutexName)));
+    plwin::UniqueHandle mutex(
+        OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
     if (!mutex) {
         trace("no %s wg. %d", "mutex", GetLastError());
         return kMutexMissing;

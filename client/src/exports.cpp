@@ -1,14 +1,46 @@
-// The exported calls of the library. Each is a thin shell over the request exchange; none needs
-// a connection, only the server's common objects (the request then carries client number 0).
+// The exported calls of the library: thin shells over the connect path, the listener and the
+// request exchange. Requests need no connection, only the server's common objects (they then
+// carry client number 0).
 #include "pl2dll.h"
 
 #include "client_state.h"
+#include "connect.h"
 #include "exchange.h"
+#include "listener.h"
+#include "named_objects.h"
 #include "pl_wire.h"
 
 using namespace pl2;
 
-extern "C" int PL_API PL_Refresh(void) { return simpleRequest(plwire::kCmdRefresh, 0); }
+extern "C" int PL_API PL_Init(PL_NotifyCallback callback) {
+    state.callback = callback;
+    std::int32_t error = 0;
+    connect(error);
+    return error;
+}
+
+extern "C" int PL_API PL_UnInit(void) {
+    stopListener(); // also clears the relay window and the callback
+    const std::int32_t result = state.clientNo == 0 || state.listenerState == kServerLost
+                                    ? kNotConnected
+                                    : simpleRequest(plwire::kCmdDisconnect, 0);
+    closeAll();
+    return result;
+}
+
+extern "C" unsigned PL_API PL_DumpMessage(void) {
+    return RegisterWindowMessageA(plwire::kRelayMessageName);
+}
+
+extern "C" int PL_API PL_SetDumpWnd(HWND window) {
+    state.hRelayWnd = window;
+    state.uRelayMsg = PL_DumpMessage();
+    return simpleRequest(plwire::kCmdRelayWindow, window != nullptr ? 1 : 0);
+}
+
+extern "C" int PL_API PL_Refresh(void) {
+    return simpleRequest(plwire::kCmdRefresh, 0);
+}
 
 extern "C" int PL_API PL_GetSvrVersion(void) {
     return simpleRequest(plwire::kCmdServerVersion, plwire::kInterfaceLevel);

@@ -7,6 +7,32 @@
 #include <cstdio>
 
 namespace pl2 {
+namespace {
+
+// Threads that make their first request at the same moment would otherwise open and close the
+// three common handles under each other's feet; only opening and closing them is guarded, the
+// exchange itself stays serialised by the server's mutex alone.
+SRWLOCK commonLock = SRWLOCK_INIT;
+
+class CommonLockGuard {
+  public:
+    CommonLockGuard() noexcept { AcquireSRWLockExclusive(&commonLock); }
+    ~CommonLockGuard() { ReleaseSRWLockExclusive(&commonLock); }
+    CommonLockGuard(const CommonLockGuard&) = delete;
+    CommonLockGuard& operator=(const CommonLockGuard&) = delete;
+};
+
+bool commonOpen() noexcept {
+    return state.hCommMap && state.hEvReq && state.hEvEnd;
+}
+
+void closeCommonLocked() noexcept {
+    state.hCommMap.reset();
+    state.hEvReq.reset();
+    state.hEvEnd.reset();
+}
+
+} // namespace
 
 const char* objectName(const char* name) noexcept {
     return noGlobalPrefix ? name + plwire::kGlobalPrefixLength : name;
@@ -16,26 +42,31 @@ ClientObjectName::ClientObjectName(const char* format, std::uint32_t clientNo) n
     std::snprintf(text_.data(), text_.size(), format, static_cast<unsigned>(clientNo));
 }
 
-const char* ClientObjectName::c_str() const noexcept { return objectName(text_.data()); }
+const char* ClientObjectName::c_str() const noexcept {
+    return objectName(text_.data());
+}
 
 bool ensureCommon(std::uint8_t prefixFlag) noexcept {
-    if (!state.hCommMap || !state.hEvReq || !state.hEvEnd) {
-        noGlobalPrefix = prefixFlag;
-        state.hCommMap.reset(
-            OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, objectName(plwire::kRequestAreaName)));
-        state.hEvReq.reset(
-            OpenEventA(EVENT_ALL_ACCESS, FALSE, objectName(plwire::kRequestEventName)));
-        state.hEvEnd.reset(
-            OpenEventA(EVENT_ALL_ACCESS, FALSE, objectName(plwire::kReplyEventName)));
-        if (!state.hCommMap || !state.hEvReq || !state.hEvEnd) closeCommon();
+    {
+        CommonLockGuard guard;
+        if (!commonOpen()) {
+            noGlobalPrefix = prefixFlag;
+            state.hCommMap.reset(
+                OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, objectName(plwire::kRequestAreaName)));
+            state.hEvReq.reset(
+                OpenEventA(EVENT_ALL_ACCESS, FALSE, objectName(plwire::kRequestEventName)));
+            state.hEvEnd.reset(
+                OpenEventA(EVENT_ALL_ACCESS, FALSE, objectName(plwire::kReplyEventName)));
+            if (!commonOpen()) closeCommonLocked();
+        }
+        if (!commonOpen()) return false;
     }
-    return state.hCommMap && state.hEvReq && state.hEvEnd && serverUp() != 0;
+    return serverUp() != 0;
 }
 
 void closeCommon() noexcept {
-    state.hCommMap.reset();
-    state.hEvReq.reset();
-    state.hEvEnd.reset();
+    CommonLockGuard guard;
+    closeCommonLocked();
 }
 
 void closeClient() noexcept {

@@ -14,11 +14,11 @@ namespace pl2 {
 
 // A per-client name: the format filled with the client number, then passed through objectName.
 class ClientObjectName {
-public:
+  public:
     ClientObjectName(const char* format, std::uint32_t clientNo) noexcept;
     [[nodiscard]] const char* c_str() const noexcept;
 
-private:
+  private:
     std::array<char, plwire::kObjectNameCapacity> text_{};
 };
 

@@ -9,7 +9,7 @@
 namespace plwin {
 
 template <typename Traits> class UniqueResource {
-public:
+  public:
     using pointer = typename Traits::pointer;
 
     constexpr UniqueResource() noexcept = default;
@@ -33,7 +33,7 @@ public:
     }
     [[nodiscard]] pointer release() noexcept { return std::exchange(value_, Traits::invalid()); }
 
-private:
+  private:
     pointer value_ = Traits::invalid();
 };
 
@@ -70,7 +70,7 @@ using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
 // A view of a whole file mapping, unmapped when it goes out of scope. size() is what the system
 // actually mapped, so readers never trust a size written by the peer.
 class MappedView {
-public:
+  public:
     MappedView(HANDLE mapping, DWORD access) noexcept {
         if (mapping == nullptr) return;
         base_ = ::MapViewOfFile(mapping, access, 0, 0, 0);
@@ -91,7 +91,7 @@ public:
         return size_ >= sizeof(T) ? static_cast<T*>(base_) : nullptr;
     }
 
-private:
+  private:
     void* base_ = nullptr;
     SIZE_T size_ = 0;
 };

@@ -1,34 +1,102 @@
 // plctl: a command-line client of the server built only on the exports of PL2DLL.
-// Usage: plctl [version | refresh | end | restart]...   (no command: version, then refresh)
+// Usage: plctl [version | refresh | end | restart | listen <seconds>]...
+//        (no command: version, then refresh)
 // Exit code: 0 when every command succeeded, 1 when the server refused one, 2 when the server
 // could not be reached or did not answer, 3 for a usage error.
 #include "pl2dll.h"
 
+#include <windows.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
+UINT relayMessage = 0;
+
+void __cdecl printNotification(int slot, int value) {
+    if (slot == 0)
+        std::printf("notification: server lost (%d)\n", value);
+    else
+        std::printf("notification: slot %d, value %d\n", slot, value);
+    std::fflush(stdout);
+}
+
+LRESULT CALLBACK relayWindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+    if (message == relayMessage && relayMessage != 0) {
+        std::printf("relay message: %d, %d%s\n", static_cast<int>(first), static_cast<int>(second),
+                    first == 0 ? " (reconnect)" : "");
+        std::fflush(stdout);
+        return 0;
+    }
+    return DefWindowProcW(window, message, first, second);
+}
+
 const char* meaning(int code) {
     switch (code) {
-    case 0: return "OK";
-    case PL_ERR_NO_MUTEX: return "the server's request mutex is missing";
-    case PL_ERR_NOT_REACHABLE: return "the server is not reachable";
-    case PL_ERR_NOT_CONNECTED: return "not connected";
-    case PL_ERR_LEVEL: return "the server's interface level is too low";
-    case PL_ERR_CLIENT_EVENT: return "the client event is missing";
-    case PL_ERR_NOTIFY_AREA: return "the notification area is missing";
-    case PL_ERR_LISTENER: return "the listener thread could not be started";
-    case PL_ERR_MUTEX_TIMEOUT: return "the server is busy (request mutex not free within 10 s)";
-    case PL_ERR_MUTEX_FAILED: return "waiting for the request mutex failed";
-    case PL_ERR_NO_REPLY: return "the server did not reply in time";
-    default: return code > 0 ? "refused by the server" : "unknown error";
+    case 0:
+        return "OK";
+    case PL_ERR_NO_MUTEX:
+        return "the server's request mutex is missing";
+    case PL_ERR_NOT_REACHABLE:
+        return "the server is not reachable";
+    case PL_ERR_NOT_CONNECTED:
+        return "not connected";
+    case PL_ERR_LEVEL:
+        return "the server's interface level is too low";
+    case PL_ERR_CLIENT_EVENT:
+        return "the client event is missing";
+    case PL_ERR_NOTIFY_AREA:
+        return "the notification area is missing";
+    case PL_ERR_LISTENER:
+        return "the listener thread could not be started";
+    case PL_ERR_MUTEX_TIMEOUT:
+        return "the server is busy (request mutex not free within 10 s)";
+    case PL_ERR_MUTEX_FAILED:
+        return "waiting for the request mutex failed";
+    case PL_ERR_NO_REPLY:
+        return "the server did not reply in time";
+    default:
+        return code > 0 ? "refused by the server" : "unknown error";
     }
 }
 
 int exitCodeOf(int result) {
     if (result == 0) return 0;
     return result < 0 ? 2 : 1;
+}
+
+// Connects, then prints notifications and relay messages for the given time.
+int listen(int seconds) {
+    const int connected = PL_Init(&printNotification);
+    if (connected != 0) {
+        std::printf("connect: %d (%s)\n", connected, meaning(connected));
+        return 2;
+    }
+    relayMessage = PL_DumpMessage();
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = relayWindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"plctlRelay";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, windowClass.hInstance, nullptr);
+    const int relay = window != nullptr ? PL_SetDumpWnd(window) : -1;
+    std::printf("connected; listening for %d s (relay window: %s)\n", seconds,
+                relay == 0 ? "on" : "off");
+    std::fflush(stdout);
+
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    while (GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    const int result = PL_UnInit();
+    std::printf("disconnect: %d (%s)\n", result, meaning(result));
+    if (window != nullptr) DestroyWindow(window);
+    return exitCodeOf(result);
 }
 
 int run(const char* command) {
@@ -52,7 +120,8 @@ int run(const char* command) {
         std::printf("%s: %s\n", command, accepted ? "accepted by the server" : "not accepted");
         return accepted ? 0 : 1;
     }
-    std::fprintf(stderr, "plctl: unknown command '%s' (version, refresh, end, restart)\n",
+    std::fprintf(stderr,
+                 "plctl: unknown command '%s' (version, refresh, end, restart, listen <s>)\n",
                  command);
     return 3;
 }
@@ -67,7 +136,14 @@ int main(int argc, char** argv) {
     }
     int worst = 0;
     for (int i = 1; i < argc; ++i) {
-        const int code = run(argv[i]);
+        int code;
+        if (std::strcmp(argv[i], "listen") == 0) {
+            const int seconds = i + 1 < argc ? std::atoi(argv[++i]) : 0;
+            code = seconds > 0 ? listen(seconds) : 3;
+            if (code == 3) std::fprintf(stderr, "plctl: listen needs a number of seconds\n");
+        } else {
+            code = run(argv[i]);
+        }
         if (code > worst) worst = code;
     }
     return worst;

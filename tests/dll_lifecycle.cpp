@@ -1,0 +1,101 @@
+// Helper process for the lifecycle tests: loads the real PL2DLL.dll by name, connects to the
+// reference server whose control pipe it is given, and unloads or exits in one of several ways.
+// Exit code 0 when everything it saw was right; other codes name the failed step.
+#include "control_client.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Init = int(__stdcall*)(void(__cdecl*)(int, int));
+using Plain = int(__stdcall*)();
+using SetWindow = int(__stdcall*)(HWND);
+
+UINT relayMessage = 0;
+bool relayArrived = false;
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+    if (message == relayMessage && relayMessage != 0) {
+        relayArrived = first == 5 && second == 6;
+        return 0;
+    }
+    return DefWindowProcW(window, message, first, second);
+}
+
+// FARPROC has no arguments; going through void* states that the real type is known here.
+template <typename Function> Function exportOf(HMODULE dll, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+}
+
+bool dllLoaded() {
+    return GetModuleHandleW(L"PL2DLL.dll") != nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dll_lifecycle <mode> <control pipe>\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    std::wstring pipe(argv[2], argv[2] + std::strlen(argv[2]));
+
+    HMODULE dll = LoadLibraryW(L"PL2DLL.dll");
+    if (dll == nullptr) return 3;
+    const auto init = exportOf<Init>(dll, "_PL_Init@4");
+    const auto uninit = exportOf<Plain>(dll, "_PL_UnInit@0");
+    const auto dumpMessage = exportOf<Plain>(dll, "_PL_DumpMessage@0");
+    const auto setDumpWindow = exportOf<SetWindow>(dll, "_PL_SetDumpWnd@4");
+    if (!init || !uninit || !dumpMessage || !setDumpWindow) return 4;
+    if (init(nullptr) != 0) return 10;
+
+    if (mode == "free-after-uninit") {
+        if (uninit() != 0) return 11;
+        FreeLibrary(dll);
+        return dllLoaded() ? 12 : 0;
+    }
+    if (mode == "exit-connected") return 0; // the library disconnects as the process ends
+    if (mode == "free-connected") {
+        FreeLibrary(dll);
+        return dllLoaded() ? 0 : 13; // the running listener keeps it loaded
+    }
+    if (mode == "relay-blocked") {
+        relayMessage = static_cast<UINT>(dumpMessage());
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = windowProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"LifecycleRelay";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, L"LifecycleRelay", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, windowClass.hInstance, nullptr);
+        if (window == nullptr || setDumpWindow(window) != 0) return 14;
+
+        char reply[256];
+        if (plserver::sendControlCommand(pipe.c_str(), "clients", reply, sizeof reply, 5000) != 0)
+            return 15;
+        const std::string line = std::string("relay ") + (reply + 3) + " 5 6";
+        if (plserver::sendControlCommand(pipe.c_str(), line.c_str(), reply, sizeof reply, 5000) !=
+                0 ||
+            std::strcmp(reply, "OK") != 0)
+            return 16;
+        Sleep(800); // the listener now waits inside the relay message for this thread
+
+        if (uninit() != 0) return 17;
+        FreeLibrary(dll);
+        if (!dllLoaded()) return 18; // unloaded under the listener's feet
+        // Once this thread takes the message, the listener ends and the library goes.
+        for (int i = 0; i < 300 && (dllLoaded() || !relayArrived); ++i) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            Sleep(10);
+        }
+        if (!relayArrived) return 19;
+        return dllLoaded() ? 20 : 0;
+    }
+    return 2;
+}
