@@ -37,6 +37,11 @@ inline constexpr std::uint32_t kDefaultDropAfterMs = 15000;
 // rule as the names of pl_wire.h.
 inline constexpr char kInstanceMutexName[] = "Global\\Quennalux2.ServerInstance";
 
+// The product's key under HKEY_LOCAL_MACHINE and its value naming the folder of the error-text
+// files (PLORIN.TXT, PLORIN_en.TXT); --install sets it to the server's own folder.
+inline constexpr wchar_t kProductKey[] = L"Software\\Torvane\\Pellorin2";
+inline constexpr wchar_t kLocalValueName[] = L"Local";
+
 // One control line, without its '\n'; longer lines are refused.
 inline constexpr std::size_t kMaxControlLineLength = 255;
 // The longest reply line, without its '\n': "hello" with the longest user and account fits.
@@ -44,10 +49,11 @@ inline constexpr std::size_t kMaxControlReplyLength = 4095;
 
 // Exit codes of PLServer.exe.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;   // bad command line
-inline constexpr int kExitObjects = 2; // could not create the named objects, or another runs
-inline constexpr int kExitCrash = 3;   // the "crash" fault: TerminateProcess with this code
-inline constexpr int kExitService = 4; // service manager refused
-inline constexpr int kExitControl = 5; // control pipe could not be made, or a --fault failed
+inline constexpr int kExitUsage = 1;    // bad command line
+inline constexpr int kExitObjects = 2;  // could not create the named objects, or another runs
+inline constexpr int kExitCrash = 3;    // the "crash" fault: TerminateProcess with this code
+inline constexpr int kExitService = 4;  // service manager refused
+inline constexpr int kExitControl = 5;  // control pipe could not be made, or a --fault failed
+inline constexpr int kExitRegistry = 6; // --install could not set the "Local" value
 
 } // namespace plserver

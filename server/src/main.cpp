@@ -1,5 +1,6 @@
 // PLServer.exe: the reference server. Picks the mode from the command line; console mode serves
 // until "quit", the end-server request, or Ctrl-C / Ctrl-Break.
+#include "local_folder.h"
 #include "options.h"
 #include "reference_server.h"
 #include "server_runtime.h"
@@ -61,8 +62,10 @@ int wmain(int argc, wchar_t** argv) {
         return plserver::kExitOk;
     case plserver::RunMode::kService:
         return plserver::runAsService(options);
-    case plserver::RunMode::kInstall:
-        return plserver::installService(options);
+    case plserver::RunMode::kInstall: {
+        const int installed = plserver::installService(options);
+        return installed == plserver::kExitOk ? plserver::registerLocalFolder() : installed;
+    }
     case plserver::RunMode::kUninstall:
         return plserver::uninstallService();
     case plserver::RunMode::kConsole:

@@ -2,6 +2,7 @@
 // in its name cannot make the manager start something else.
 #include "service_install.h"
 
+#include "module_path.h"
 #include "pl_wire.h"
 #include "reference_server.h"
 #include "unique_handle.h"
@@ -21,21 +22,6 @@ constexpr wchar_t kDisplayName[] = L"Quennalux2 reference server";
 int fail(const char* what, DWORD error) noexcept {
     std::fprintf(stderr, "PLServer: %s failed (error %lu)\n", what, error);
     return kExitService;
-}
-
-bool modulePath(std::wstring& path) {
-    path.assign(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return false;
-        if (length < path.size()) {
-            path.resize(length);
-            return true;
-        }
-        if (path.size() >= 32768) return false;
-        path.resize(path.size() * 2);
-    }
 }
 
 // Waits until the service reports STOPPED; false when it did not within the bound.
