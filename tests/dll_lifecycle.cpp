@@ -16,6 +16,11 @@ using Plain = int(__stdcall*)();
 using SetWindow = int(__stdcall*)(HWND);
 
 UINT relayMessage = 0;
+HANDLE lost = nullptr;
+
+void __cdecl onNotification(int slot, int) {
+    if (slot == 0) SetEvent(lost);
+}
 bool relayArrived = false;
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
@@ -52,7 +57,8 @@ int main(int argc, char** argv) {
     const auto dumpMessage = exportOf<Plain>(dll, "_PL_DumpMessage@0");
     const auto setDumpWindow = exportOf<SetWindow>(dll, "_PL_SetDumpWnd@4");
     if (!init || !uninit || !dumpMessage || !setDumpWindow) return 4;
-    if (init(nullptr) != 0) return 10;
+    lost = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (init(&onNotification) != 0) return 10;
 
     if (mode == "free-after-uninit") {
         if (uninit() != 0) return 11;
@@ -63,6 +69,18 @@ int main(int argc, char** argv) {
     if (mode == "free-connected") {
         FreeLibrary(dll);
         return dllLoaded() ? 0 : 13; // the running listener keeps it loaded
+    }
+    if (mode == "reconnect") { // connect, lose the server, connect again, disconnect
+        char reply[256];
+        if (plserver::sendControlCommand(pipe.c_str(), "clients", reply, sizeof reply, 5000) != 0)
+            return 21;
+        const std::string line = std::string("alive ") + (reply + 3) + " zero";
+        plserver::sendControlCommand(pipe.c_str(), line.c_str(), reply, sizeof reply, 5000);
+        if (WaitForSingleObject(lost, 5000) != WAIT_OBJECT_0) return 22;
+        // The library marked the request area down; the server announces itself again.
+        plserver::sendControlCommand(pipe.c_str(), "up 1", reply, sizeof reply, 5000);
+        if (init(&onNotification) != 0) return 23;
+        return uninit() == 0 ? 0 : 24;
     }
     if (mode == "relay-blocked") {
         relayMessage = static_cast<UINT>(dumpMessage());

@@ -47,4 +47,66 @@ TEST(DllLifecycle, UnloadAndExitNeitherCrashNorHang) {
     }
 }
 
+// With trace output switched on in the registry, the real library's lines of a connect, a loss
+// and a reconnect reach the trace console.
+TEST(DllLifecycle, TraceLinesOfConnectLossAndReconnectReachTheConsole) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring log =
+        std::wstring(temp) + L"pl_trace_" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(log.c_str());
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    std::wstring command = L"\"" + path.substr(0, path.find_last_of(L'\\') + 1) +
+                           L"tracecon.exe\" --log \"" + log + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info));
+    plwin::UniqueHandle console(info.hProcess), consoleThread(info.hThread);
+    HWND window = nullptr;
+    for (int i = 0; i < 100 && window == nullptr; ++i, Sleep(50))
+        window = FindWindowW(nullptr, L"StdOut1");
+    ASSERT_NE(window, nullptr);
+
+    {
+        ServerProcess server;
+        ASSERT_TRUE(server.start(L"--client-trace 1"));
+        EXPECT_EQ(runLifecycle(server, L"reconnect"), 0);
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(console.get(), 10000), WAIT_OBJECT_0);
+    RegDeleteValueA(key, "protocol");
+    RegCloseKey(key);
+
+    std::string text;
+    {
+        plwin::UniqueFile file(CreateFileW(log.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+            text.append(buffer, read);
+    }
+    DeleteFileW(log.c_str());
+    const std::size_t init = text.find("DLL32:init (");
+    const std::size_t ended = text.find("DLL:Thread ended \r\n");
+    const std::size_t reinit = text.find("DLL32:reinit!!! (");
+    EXPECT_NE(init, std::string::npos) << text;
+    EXPECT_NE(text.find("PL2DLL.dll)\r\n"), std::string::npos) << text;
+    ASSERT_NE(ended, std::string::npos) << text;
+    ASSERT_NE(reinit, std::string::npos) << text;
+    EXPECT_LT(init, ended);
+    EXPECT_LT(ended, reinit);
+}
+
 } // namespace

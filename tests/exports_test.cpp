@@ -8,23 +8,50 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using pltest::ServerProcess;
 
 namespace {
 
+// Every name in the DLL's export directory, read from the loaded image.
+std::set<std::string> exportedNames(HMODULE dll) {
+    const auto* base = reinterpret_cast<const unsigned char*>(dll);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* directory =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* names = reinterpret_cast<const DWORD*>(base + directory->AddressOfNames);
+    std::set<std::string> result;
+    for (DWORD i = 0; i < directory->NumberOfNames; ++i)
+        result.insert(reinterpret_cast<const char*>(base + names[i]));
+    return result;
+}
+
 TEST(Exports, DecoratedNamesAreTheOnlyNames) {
     const HMODULE dll = GetModuleHandleW(L"PL2DLL.dll");
     ASSERT_NE(dll, nullptr) << "the import library did not load the DLL";
-    for (const char* name :
-         {"_PL_Refresh@0", "_PL_GetSvrVersion@0", "_PL_EndServer@0", "_PL_Restart@0"})
-        EXPECT_NE(GetProcAddress(dll, name), nullptr) << name;
-    for (const char* name : {"PL_Refresh", "PL_Refresh@0", "PL_GetSvrVersion"})
+    const std::set<std::string> expected = {"_PL_Start@0",         "_PL_Init@4",
+                                            "_PL_UnInit@0",        "_PL_Refresh@0",
+                                            "_PL_SetDumpWnd@4",    "_PL_DumpMessage@0",
+                                            "_PL_EndServer@0",     "_PL_Restart@0",
+                                            "_PL_GetSvrVersion@0", "_PL_GetErrStr@8",
+                                            "_PL_GetErrStrW@8",    "_PL_GetRegKeys@8",
+                                            "_PL_GetRegKeysW@8",   "_PL_AssertVersion001@0"};
+    EXPECT_EQ(exportedNames(dll), expected);
+    for (const std::string& name : expected)
+        EXPECT_NE(GetProcAddress(dll, name.c_str()), nullptr) << name;
+    for (const char* name : {"PL_Refresh", "PL_Refresh@0", "PL_Init", "DllMain"})
         EXPECT_EQ(GetProcAddress(dll, name), nullptr) << name;
 
-    using Request = int(__stdcall*)();
-    const auto version = reinterpret_cast<Request>(GetProcAddress(dll, "_PL_GetSvrVersion@0"));
-    ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version(), PL_ERR_NOT_REACHABLE);
+    EXPECT_EQ(PL_AssertVersion001(), 3);
+    EXPECT_EQ(PL_Start(), PL_Start());
+    EXPECT_NE(PL_DumpMessage(), 0u);
+    EXPECT_EQ(PL_DumpMessage(), RegisterWindowMessageA(PL_RELAY_MESSAGE_NAME));
+    EXPECT_EQ(PL_UnInit(), PL_ERR_NOT_CONNECTED);
 }
 
 // Runs first among the tests that need a server: the DLL keeps the common objects open once it

@@ -1,6 +1,7 @@
 /* PL2DLL: the applications' channel to the local server.
-   C and C++; every export uses the standard calling convention and is exported under its
-   decorated name (_PL_Refresh@0, ...). Link with the import library libPL2DLL.a. */
+   C and C++. Every export uses the standard calling convention and is exported under its
+   decorated name (_PL_Init@4, ...). Link with the import library libPL2DLL.a, or in CMake with
+   find_package(PL2DLL) and the target PL2DLL::PL2DLL. */
 #ifndef PL2DLL_H
 #define PL2DLL_H
 
@@ -12,12 +13,8 @@ extern "C" {
 
 #define PL_API __stdcall
 
-/* Notification callback, called on the library's listener thread: slot 1..256 with the value the
-   server posted, or slot 0 with PL_ERR_NOT_REACHABLE when the server has been lost. */
-typedef void(__cdecl* PL_NotifyCallback)(int slot, int value);
-
-/* Name of the registered window message that carries relay messages to the relay window. */
-#define PL_RELAY_MESSAGE_NAME "PlorCommunication2"
+/* The interface level of this library (PL_AssertVersion001). */
+#define PL_INTERFACE_LEVEL 3
 
 /* The library's own result codes; zero and positive results come from the server. */
 #define PL_ERR_NO_MUTEX (-101)      /* the request mutex could not be opened */
@@ -31,25 +28,58 @@ typedef void(__cdecl* PL_NotifyCallback)(int slot, int value);
 #define PL_ERR_MUTEX_FAILED (-116)  /* waiting for the request mutex failed (abandoned) */
 #define PL_ERR_NO_REPLY (-234)      /* the server did not reply within the command's budget */
 
+/* Notification callback, called on the library's listener thread: slot 1..256 with the value the
+   server posted, or slot 0 with PL_ERR_NOT_REACHABLE when the server has been lost. */
+typedef void(__cdecl* PL_NotifyCallback)(int slot, int value);
+
+/* Name of the registered window message that carries relay messages to the relay window:
+   wParam is the first value (0 asks the application to reconnect), lParam the second. */
+#define PL_RELAY_MESSAGE_NAME "PlorCommunication2"
+
+/* One value to read with PL_GetRegKeys: size is the buffer's size in bytes on entry and the
+   delivered size (terminator included) on return, or 0 when the value could not be read. */
+typedef struct PL_RegEntry {
+    const char* name;
+    char* buffer;
+    unsigned long size;
+} PL_RegEntry;
+
+/* The same for PL_GetRegKeysW, with sizes in UTF-16 characters. */
+typedef struct PL_RegEntryW {
+    const wchar_t* name;
+    wchar_t* buffer;
+    unsigned long size;
+} PL_RegEntryW;
+
+/* A fixed value; nothing else happens. */
+int PL_API PL_Start(void);
 /* Connects to the server (starting its service when needed) and sets the callback; 0 when
    connected, also when already connected, else a negative code. After server loss it
    reconnects. */
 int PL_API PL_Init(PL_NotifyCallback callback);
 /* Disconnects: the server's result, or PL_ERR_NOT_CONNECTED. */
 int PL_API PL_UnInit(void);
+/* Asks the server to refresh; the server's result or a negative code. */
+int PL_API PL_Refresh(void);
 /* Sets (or with NULL clears) the window that receives relay messages. */
 int PL_API PL_SetDumpWnd(HWND window);
 /* The identifier of the relay message; no server contact. */
 unsigned PL_API PL_DumpMessage(void);
-
-/* Asks the server to refresh; the server's result or a negative code. */
-int PL_API PL_Refresh(void);
-/* The server's version number, or a negative code. */
-int PL_API PL_GetSvrVersion(void);
 /* 1 when the server accepted to end, else 0. */
 int PL_API PL_EndServer(void);
 /* 1 when the server accepted to restart, else 0. */
 int PL_API PL_Restart(void);
+/* The server's version number, or a negative code. */
+int PL_API PL_GetSvrVersion(void);
+/* The text of a result code in the user's language into a buffer of 128 bytes; returns 0. */
+int PL_API PL_GetErrStr(int code, char* text);
+/* The same into a buffer of 128 UTF-16 characters; returns 0. */
+int PL_API PL_GetErrStrW(int code, wchar_t* text);
+/* Reads count values of the server's registry key; "\n" in a value becomes a line feed. */
+int PL_API PL_GetRegKeys(PL_RegEntry* entries, int count);
+int PL_API PL_GetRegKeysW(PL_RegEntryW* entries, int count);
+/* The interface level of the library, PL_INTERFACE_LEVEL. */
+int PL_API PL_AssertVersion001(void);
 
 #ifdef __cplusplus
 }

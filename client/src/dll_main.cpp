@@ -2,6 +2,7 @@
 // (nothing is opened and no server is contacted there) and disconnects at process detach.
 #include "client_state.h"
 #include "pl2dll.h"
+#include "trace.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -10,6 +11,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
             GetModuleFileNameA(instance, pl2::moduleFileName, pl2::kModuleFileNameCapacity);
         if (length >= pl2::kModuleFileNameCapacity) // cut: keep the terminator in place
             pl2::moduleFileName[pl2::kModuleFileNameCapacity - 1] = '\0';
+        pl2::readTraceLevel();
     } else if (reason == DLL_PROCESS_DETACH) {
         // Safe under the loader lock: the listener holds its own reference to this module, so
         // after FreeLibrary it has ended already (or this runs on it, as it drops that

@@ -5,10 +5,14 @@
 
 #include "client_state.h"
 #include "connect.h"
+#include "error_text.h"
 #include "exchange.h"
 #include "listener.h"
 #include "named_objects.h"
 #include "pl_wire.h"
+#include "registry_values.h"
+
+#include <cstring>
 
 using namespace pl2;
 
@@ -55,4 +59,40 @@ extern "C" int PL_API PL_EndServer(void) {
 
 extern "C" int PL_API PL_Restart(void) {
     return simpleRequest(plwire::kCmdRestart, 0) == 0 ? 1 : 0;
+}
+
+// Nothing in the system calls it; it answers the same value every time.
+extern "C" int PL_API PL_Start(void) {
+    return 1;
+}
+
+extern "C" int PL_API PL_AssertVersion001(void) {
+    return PL_INTERFACE_LEVEL;
+}
+
+extern "C" int PL_API PL_GetErrStr(int code, char* text) {
+    if (text == nullptr) return 0;
+    char found[128];
+    errorText(code, found);
+    std::memcpy(text, found, std::strlen(found) + 1);
+    return 0;
+}
+
+extern "C" int PL_API PL_GetErrStrW(int code, wchar_t* text) {
+    if (text == nullptr) return 0;
+    char found[128];
+    errorText(code, found);
+    if (MultiByteToWideChar(CP_ACP, 0, found, -1, text, 128) == 0) text[0] = L'\0';
+    text[127] = L'\0';
+    return 0;
+}
+
+extern "C" int PL_API PL_GetRegKeys(PL_RegEntry* entries, int count) {
+    readRegistryValues(entries, count);
+    return 0;
+}
+
+extern "C" int PL_API PL_GetRegKeysW(PL_RegEntryW* entries, int count) {
+    readRegistryValuesW(entries, count);
+    return 0;
 }

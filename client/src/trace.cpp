@@ -1,9 +1,91 @@
-// Trace output. The line sender to the console window is not built yet, so every line is
-// dropped here; callers already trace at their final places.
+// Trace output. Each line is formatted into a buffer of its own call, and the chunks of one line
+// are sent under a lock: the console joins chunks in arrival order and cannot tell senders
+// apart, so lines of several threads must not interleave.
 #include "trace.h"
 
-namespace pl2 {
+#include "client_state.h"
+#include "unique_handle.h"
 
-void trace(const char* /*format*/, ...) noexcept {}
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstdarg>
+#include <cstring>
+
+namespace pl2 {
+namespace {
+
+constexpr wchar_t kConsoleTitle[] = L"StdOut1";
+// A console that stops answering must not hold the application: each message gets this long.
+constexpr UINT kMessageTimeoutMs = 1000;
+
+SRWLOCK sendLock = SRWLOCK_INIT;
+
+class SendLockGuard {
+  public:
+    SendLockGuard() noexcept { AcquireSRWLockExclusive(&sendLock); }
+    ~SendLockGuard() { ReleaseSRWLockExclusive(&sendLock); }
+    SendLockGuard(const SendLockGuard&) = delete;
+    SendLockGuard& operator=(const SendLockGuard&) = delete;
+};
+
+bool send(HWND window, UINT message, WPARAM first, LPARAM second, DWORD_PTR& answer) noexcept {
+    return SendMessageTimeoutW(window, message, first, second, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                               kMessageTimeoutMs, &answer) != 0;
+}
+
+std::uint32_t littleEndian(const unsigned char* bytes) noexcept {
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+           (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+} // namespace
+
+void sendLine(const char* line) noexcept {
+    const HWND window = FindWindowW(nullptr, kConsoleTitle);
+    if (window == nullptr) return;
+    SendLockGuard guard;
+    DWORD_PTR answer = 0;
+    for (int query = 0; query < kTraceReadyQueries; ++query) {
+        if (!send(window, kTraceReadyQuery, 0, 0, answer)) return;
+        if (answer != 0) break;
+    }
+    const std::size_t length = strnlen(line, kTraceLineCapacity - 1);
+    const std::size_t chunks = (length + 8) / 8;
+    unsigned char bytes[kTraceLineCapacity + 8] = {};
+    std::memcpy(bytes, line, length);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const unsigned char* at = bytes + chunk * 8;
+        if (!send(window, kTraceChunk, littleEndian(at), static_cast<LPARAM>(littleEndian(at + 4)),
+                  answer))
+            return;
+    }
+}
+
+void trace(const char* format, ...) noexcept {
+    if (traceLevel == 0) return;
+    char line[kTraceLineCapacity];
+    va_list arguments;
+    va_start(arguments, format);
+    wvnsprintfA(line, sizeof line, format, arguments);
+    va_end(arguments);
+    line[sizeof line - 1] = '\0';
+    sendLine(line);
+}
+
+void readTraceLevel() noexcept {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Torvane\\Pellorin2", 0, KEY_READ, &raw) !=
+        ERROR_SUCCESS)
+        return;
+    plwin::UniqueRegKey key(raw);
+    // Two bytes: one digit and its terminator; a longer value does not fit and leaves it off.
+    char value[2] = {};
+    DWORD size = sizeof value;
+    if (RegQueryValueExA(key.get(), state.protocolValueName, nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        value[0] >= '0' && value[0] <= '9')
+        traceLevel = static_cast<std::uint8_t>(value[0] - '0');
+}
 
 } // namespace pl2

@@ -1,9 +1,22 @@
-// Diagnostic lines for the "StdOut1" console window. Formatting follows wvsprintfA (%s, %d, %x);
-// nothing waits and nothing fails when no console is there.
+// Diagnostic lines for an external console window titled "StdOut1": found by its title for
+// every line, handed over in eight-byte chunks. Nothing waits long and nothing fails when no
+// console is there.
 #pragma once
 
 namespace pl2 {
 
+inline constexpr unsigned kTraceReadyQuery = 1225; // WM_USER + 201
+inline constexpr unsigned kTraceChunk = 1224;      // WM_USER + 200
+inline constexpr int kTraceReadyQueries = 256;
+inline constexpr unsigned kTraceLineCapacity = 512; // bytes, terminator included
+
+// Formats with wvsprintfA's rules (%s, %d, %x) and sends the line, unless trace output is off.
 void trace(const char* format, ...) noexcept;
+
+// Sends a ready line to the console window, if there is one.
+void sendLine(const char* line) noexcept;
+
+// The trace level from the registry value "protocol": one digit turns output to that level.
+void readTraceLevel() noexcept;
 
 } // namespace pl2

@@ -43,6 +43,13 @@ struct KernelHandleTraits {
     static void close(pointer h) noexcept { ::CloseHandle(h); }
 };
 
+// Files: CreateFile reports failure with INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
+    using pointer = HANDLE;
+    static pointer invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(pointer h) noexcept { ::CloseHandle(h); }
+};
+
 struct ServiceHandleTraits {
     using pointer = SC_HANDLE;
     static constexpr pointer invalid() noexcept { return nullptr; }
@@ -63,6 +70,7 @@ struct LocalMemoryTraits {
 
 // Events, mutexes, file mappings, threads, processes.
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
+using UniqueFile = UniqueResource<FileHandleTraits>;
 using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;

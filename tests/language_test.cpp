@@ -1,0 +1,117 @@
+// The error-text file's language variant, chosen by the user's locale or "LanguageID", seen
+// through the real DLL in probe processes (the language is fixed once per process).
+#include "unique_handle.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Runs the probe and returns its standard output.
+std::string probe(int code) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readRaw = nullptr, writeRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 0)) return "<no pipe>";
+    plwin::UniqueHandle reader(readRaw), writer(writeRaw);
+    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    std::wstring command = L"\"" + path.substr(0, path.find_last_of(L'\\') + 1) +
+                           L"errtext_probe.exe\" " + std::to_wstring(code);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writer.get();
+    startup.hStdError = writer.get();
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return "<no process>";
+    plwin::UniqueHandle process(info.hProcess), thread(info.hThread);
+    writer.reset();
+    std::string output;
+    char buffer[512];
+    DWORD read = 0;
+    while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+        output.append(buffer, read);
+    WaitForSingleObject(process.get(), 10000);
+    std::erase(output, '\r');
+    return output;
+}
+
+class Language : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"pl_language_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
+                                  0, KEY_ALL_ACCESS, nullptr, &server_, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Torvane", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &user_, nullptr),
+                  ERROR_SUCCESS);
+        DWORD size = sizeof oldLocal_;
+        hadLocal_ = RegQueryValueExW(server_, L"Local", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(oldLocal_), &size) == ERROR_SUCCESS;
+        setString(server_, L"Local", folder_);
+        write(L"PLORIN.TXT", "-102:=Server nicht erreichbar\r\n-5:=Pr\xfc"
+                             "fung\r\n");
+    }
+    void TearDown() override {
+        if (hadLocal_) setString(server_, L"Local", oldLocal_);
+        RegDeleteValueW(user_, L"LanguageID");
+        RegCloseKey(server_);
+        RegCloseKey(user_);
+        DeleteFileW((folder_ + L"\\PLORIN.TXT").c_str());
+        DeleteFileW((folder_ + L"\\PLORIN_en.TXT").c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    static void setString(HKEY key, const wchar_t* name, const std::wstring& value) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    void write(const wchar_t* name, const std::string& content) {
+        plwin::UniqueFile file(CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                  nullptr);
+    }
+    void languageId(const wchar_t* id) { setString(user_, L"LanguageID", id); }
+
+    HKEY server_ = nullptr, user_ = nullptr;
+    std::wstring folder_;
+    wchar_t oldLocal_[300] = {};
+    bool hadLocal_ = false;
+};
+
+TEST_F(Language, VariantIsUsedOnlyWhereItExistsAndNeverForGerman) {
+    const std::string german = "Server nicht erreichbar\nServer nicht erreichbar\n";
+    const std::string english = "Server not reachable\nServer not reachable\n";
+
+    languageId(L"1033");
+    EXPECT_EQ(probe(-102), german) << "no English file: the German one";
+    write(L"PLORIN_en.TXT", "-102:=Server not reachable\r\n");
+    EXPECT_EQ(probe(-102), english);
+    languageId(L" 1031");
+    EXPECT_EQ(probe(-102), german) << "German tries no variant";
+    RegDeleteValueW(user_, L"LanguageID");
+    EXPECT_EQ(probe(-102), english) << "the locale of this prefix is English";
+    languageId(L"1036");
+    EXPECT_EQ(probe(-102), german) << "no French file";
+}
+
+TEST_F(Language, WideTextIsConvertedFromTheAnsiCodePage) {
+    languageId(L"1031");
+    EXPECT_EQ(probe(-5), "Pr\xfc"
+                         "fung\nPr\xc3\xbc"
+                         "fung\n");
+}
+
+} // namespace
