@@ -64,7 +64,10 @@ class Language : public ::testing::Test {
                              "fung\r\n");
     }
     void TearDown() override {
-        if (hadLocal_) setString(server_, L"Local", oldLocal_);
+        if (hadLocal_)
+            setString(server_, L"Local", oldLocal_);
+        else
+            RegDeleteValueW(server_, L"Local");
         RegDeleteValueW(user_, L"LanguageID");
         RegCloseKey(server_);
         RegCloseKey(user_);

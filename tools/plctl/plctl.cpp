@@ -1,6 +1,6 @@
 // plctl: a command-line client of the server built only on the exports of PL2DLL.
-// Usage: plctl [version | refresh | end | restart | listen <seconds>]...
-//        (no command: version, then refresh)
+// Usage: plctl [version | refresh | end | restart | listen <seconds> | text <code> |
+//               reg <value name>]...   (no command: version, then refresh)
 // Exit code: 0 when every command succeeded, 1 when the server refused one, 2 when the server
 // could not be reached or did not answer, 3 for a usage error.
 #include "pl2dll.h"
@@ -33,38 +33,29 @@ LRESULT CALLBACK relayWindowProcedure(HWND window, UINT message, WPARAM first, L
     return DefWindowProcW(window, message, first, second);
 }
 
+// The code's text from the library, in the user's language where a translation exists.
 const char* meaning(int code) {
-    switch (code) {
-    case 0:
-        return "OK";
-    case PL_ERR_NO_MUTEX:
-        return "the server's request mutex is missing";
-    case PL_ERR_NOT_REACHABLE:
-        return "the server is not reachable";
-    case PL_ERR_NOT_CONNECTED:
-        return "not connected";
-    case PL_ERR_LEVEL:
-        return "the server's interface level is too low";
-    case PL_ERR_CLIENT_EVENT:
-        return "the client event is missing";
-    case PL_ERR_NOTIFY_AREA:
-        return "the notification area is missing";
-    case PL_ERR_LISTENER:
-        return "the listener thread could not be started";
-    case PL_ERR_MUTEX_TIMEOUT:
-        return "the server is busy (request mutex not free within 10 s)";
-    case PL_ERR_MUTEX_FAILED:
-        return "waiting for the request mutex failed";
-    case PL_ERR_NO_REPLY:
-        return "the server did not reply in time";
-    default:
-        return code > 0 ? "refused by the server" : "unknown error";
-    }
+    static char text[128];
+    PL_GetErrStr(code, text);
+    return text;
 }
 
 int exitCodeOf(int result) {
     if (result == 0) return 0;
     return result < 0 ? 2 : 1;
+}
+
+// Prints one value of the server's registry key; 1 when it cannot be read.
+int printRegistryValue(const char* name) {
+    char value[1024];
+    PL_RegEntry entry = {name, value, sizeof value};
+    PL_GetRegKeys(&entry, 1);
+    if (entry.size == 0) {
+        std::printf("%s: (not readable)\n", name);
+        return 1;
+    }
+    std::printf("%s: %s\n", name, value);
+    return 0;
 }
 
 // Connects, then prints notifications and relay messages for the given time.
@@ -121,7 +112,8 @@ int run(const char* command) {
         return accepted ? 0 : 1;
     }
     std::fprintf(stderr,
-                 "plctl: unknown command '%s' (version, refresh, end, restart, listen <s>)\n",
+                 "plctl: unknown command '%s' (version, refresh, end, restart, listen <s>, "
+                 "text <code>, reg <name>)\n",
                  command);
     return 3;
 }
@@ -137,7 +129,23 @@ int main(int argc, char** argv) {
     int worst = 0;
     for (int i = 1; i < argc; ++i) {
         int code;
-        if (std::strcmp(argv[i], "listen") == 0) {
+        if ((std::strcmp(argv[i], "text") == 0 || std::strcmp(argv[i], "reg") == 0) &&
+            i + 1 >= argc) {
+            std::fprintf(stderr, "plctl: %s needs an argument\n", argv[i]);
+            code = 3;
+        } else if (std::strcmp(argv[i], "text") == 0) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0') {
+                std::fprintf(stderr, "plctl: '%s' is not a result code\n", argv[i]);
+                code = 3;
+            } else {
+                std::printf("%ld: %s\n", value, meaning(static_cast<int>(value)));
+                code = 0;
+            }
+        } else if (std::strcmp(argv[i], "reg") == 0) {
+            code = printRegistryValue(argv[++i]);
+        } else if (std::strcmp(argv[i], "listen") == 0) {
             const int seconds = i + 1 < argc ? std::atoi(argv[++i]) : 0;
             code = seconds > 0 ? listen(seconds) : 3;
             if (code == 3) std::fprintf(stderr, "plctl: listen needs a number of seconds\n");
