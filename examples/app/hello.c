@@ -3,13 +3,11 @@
 
 #include "pl2dll.h"
 
-static void __cdecl onNotification(int slot, int value)
-{
+static void __cdecl onNotification(int slot, int value) {
     printf("notification: slot %d, value %d\n", slot, value);
 }
 
-int main(void)
-{
+int main(void) {
     char text[128];
     int result = PL_Init(onNotification);
     if (result != 0) {

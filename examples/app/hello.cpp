@@ -4,8 +4,7 @@
 
 #include "pl2dll.h"
 
-int main()
-{
+int main() {
     wchar_t folder[300] = {};
     PL_RegEntryW entries[] = {{L"Local", folder, 300}};
     PL_GetRegKeysW(entries, 1);
