@@ -22,10 +22,11 @@ class TestConsole {
   public:
     explicit TestConsole(bool ready) : ready_(ready) {
         thread_ = std::thread([this] { run(); });
-        while (window_ == nullptr) Sleep(5);
+        for (int i = 0; i < 1000 && window_ == nullptr && !failed_; ++i) Sleep(5);
+        EXPECT_NE(window_.load(), nullptr) << "no console window (is there a display?)";
     }
     ~TestConsole() {
-        PostMessageW(window_, WM_CLOSE, 0, 0);
+        if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
         thread_.join();
     }
     int queries() const { return queries_; }
@@ -70,6 +71,10 @@ class TestConsole {
         RegisterClassW(&windowClass);
         HWND window = CreateWindowExW(0, L"PLTestConsole", L"StdOut1", WS_OVERLAPPEDWINDOW, 0, 0,
                                       100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+        if (window == nullptr) {
+            failed_ = true;
+            return;
+        }
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         window_ = window;
         MSG message;
@@ -78,6 +83,7 @@ class TestConsole {
 
     const bool ready_;
     std::atomic<HWND> window_{nullptr};
+    std::atomic<bool> failed_{false};
     std::atomic<int> queries_{0}, chunks_{0};
     mutable std::mutex lock_;
     std::string pending_;
