@@ -73,7 +73,7 @@ void __cdecl onNotification(int slot, int) {
 // The posting side: for each go, stamps the time and either posts slot 1 to the client and
 // signals its event (the server's way), or only signals a plain event (the floor).
 int runPoster(const char* mode, std::uint32_t clientNo) {
-    if (!openStamp(false)) return 1;
+    if (!openStamp(false)) return 3;
     plwin::UniqueHandle go(OpenEventA(SYNCHRONIZE, FALSE, kGoName));
     const bool notify = std::strcmp(mode, "notify") == 0;
     char name[plwire::kObjectNameCapacity];
@@ -84,10 +84,17 @@ int runPoster(const char* mode, std::uint32_t clientNo) {
     plwin::UniqueHandle area(notify ? OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name) : nullptr);
     plwin::MappedView view(area.get(), FILE_MAP_ALL_ACCESS);
     auto* block = view.as<plwire::NotificationBlock>();
-    if (!go || !signal || (notify && block == nullptr)) return 1;
+    if (!go) return 4;
+    if (!signal) return 5;
+    if (notify && block == nullptr) return 6;
     while (WaitForSingleObject(go.get(), 5000) == WAIT_OBJECT_0) {
         *stamp = now();
-        if (notify) block->slots[0] = 2;
+        if (notify) {
+            block->slots[0] = 2;
+            // Posting faster than the server's alive ticker: step alive like a server does with
+            // each signal, or the listener would count the wake-ups as silence.
+            block->alive = block->alive + 1 == 0 ? 1 : block->alive + 1;
+        }
         SetEvent(signal.get());
     }
     return 0;
@@ -109,8 +116,9 @@ plwin::UniqueHandle spawnPoster(const char* mode, std::uint32_t clientNo) {
     return plwin::UniqueHandle(info.hProcess);
 }
 
-// Drives kSamples posts (after a warm-up) and collects the latencies seen by `record`.
-Percentiles measure(const char* mode, std::uint32_t clientNo, HANDLE plainSignal) {
+// Drives kSamples posts (after a warm-up) and collects the latencies seen by `record`; false
+// when the poster went away or an answer did not come.
+bool measure(const char* mode, std::uint32_t clientNo, HANDLE plainSignal, Percentiles& out) {
     std::vector<LONGLONG> samples;
     samples.reserve(kSamples);
     plwin::UniqueHandle go(CreateEventA(nullptr, FALSE, FALSE, kGoName));
@@ -120,14 +128,22 @@ Percentiles measure(const char* mode, std::uint32_t clientNo, HANDLE plainSignal
         latencies = i < 100 ? nullptr : &samples;
         SetEvent(go.get());
         if (plainSignal != nullptr) {
-            WaitForSingleObject(plainSignal, 5000);
+            if (WaitForSingleObject(plainSignal, 5000) != WAIT_OBJECT_0) break;
             record();
         }
-        WaitForSingleObject(received, 5000);
+        if (WaitForSingleObject(received, 5000) != WAIT_OBJECT_0) break;
     }
     latencies = nullptr;
-    WaitForSingleObject(poster.get(), 10000);
-    return percentiles(samples);
+    DWORD exitCode = 1;
+    const bool ended = WaitForSingleObject(poster.get(), 10000) == WAIT_OBJECT_0;
+    GetExitCodeProcess(poster.get(), &exitCode);
+    if (samples.size() != kSamples) {
+        std::fprintf(stderr, "bench: %s poster stopped (exit %lu)\n", mode,
+                     ended ? exitCode : 259ul);
+        return false;
+    }
+    out = percentiles(samples);
+    return true;
 }
 
 } // namespace
@@ -147,10 +163,11 @@ int main(int argc, char** argv) {
     std::vector<LONGLONG> connects;
     for (int i = 0; i < 50; ++i) {
         const LONGLONG start = now();
-        const bool ok = PL_Init(nullptr) == 0 && PL_UnInit() == 0;
+        const int connected = PL_Init(nullptr);
+        const int disconnected = PL_UnInit();
         connects.push_back(now() - start);
-        if (!ok) {
-            std::fprintf(stderr, "bench: connect or disconnect failed\n");
+        if (connected != 0 || disconnected != 0) {
+            std::fprintf(stderr, "bench: connect %d, disconnect %d\n", connected, disconnected);
             return 1;
         }
     }
@@ -159,11 +176,11 @@ int main(int argc, char** argv) {
     const std::string clients = server.control("clients"); // "OK <n>"
     const auto clientNo =
         static_cast<std::uint32_t>(std::strtoul(clients.c_str() + 3, nullptr, 10));
-    const Percentiles library = measure("notify", clientNo, nullptr);
+    Percentiles library{}, floor{};
+    const bool measured = measure("notify", clientNo, nullptr, library);
     PL_UnInit();
-
     plwin::UniqueHandle plain(CreateEventA(nullptr, FALSE, FALSE, kPlainName));
-    const Percentiles floor = measure("plain", 0, plain.get());
+    if (!measured || !measure("plain", 0, plain.get(), floor)) return 1;
 
     std::printf("%-44s %12s %12s %8s\n", "figure", "project", "baseline", "ratio");
     std::printf("%-44s %10.1fus %10.1fus %8.3f\n", "notification latency, median", library.median,
