@@ -1,6 +1,7 @@
 // Notification latency through PL2DLL: another process sets a slot and signals the client event;
 // the time until the callback runs, next to a bare event signal between the same two processes
 // measured with the same harness. Also the time of a connect and disconnect.
+#include "child_process.h"
 #include "pl2dll.h"
 #include "pl_wire.h"
 #include "server_process.h"
@@ -101,19 +102,10 @@ int runPoster(const char* mode, std::uint32_t clientNo) {
 }
 
 plwin::UniqueHandle spawnPoster(const char* mode, std::uint32_t clientNo) {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    std::wstring command = L"\"" + path + L"\" --poster " +
-                           std::wstring(mode, mode + std::strlen(mode)) + L" " +
-                           std::to_wstring(clientNo);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return {};
-    CloseHandle(info.hThread);
-    return plwin::UniqueHandle(info.hProcess);
+    return pltest::startSibling(L"notify_bench.exe",
+                                L"--poster " + std::wstring(mode, mode + std::strlen(mode)) + L" " +
+                                    std::to_wstring(clientNo))
+        .process;
 }
 
 // Drives kSamples posts (after a warm-up) and collects the latencies seen by `record`; false

@@ -1,6 +1,7 @@
 // Round trip of one request through PL2DLL against the reference server, next to two floors
 // measured in the same run: the same system calls written inline, and a bare event ping-pong
 // between two processes. Also requests per second with 1 and 4 client processes.
+#include "child_process.h"
 #include "pl2dll.h"
 #include "pl_wire.h"
 #include "server_process.h"
@@ -83,22 +84,8 @@ class InlineRefresh {
     plwin::UniqueHandle area_, request_, reply_;
 };
 
-std::wstring selfPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    return path;
-}
-
 plwin::UniqueHandle spawnSelf(const std::wstring& arguments) {
-    std::wstring command = L"\"" + selfPath() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return {};
-    CloseHandle(info.hThread);
-    return plwin::UniqueHandle(info.hProcess);
+    return pltest::startSibling(L"roundtrip_bench.exe", arguments).process;
 }
 
 int runPong() {

@@ -1,5 +1,6 @@
 // Loading, unloading and ending a process around the real PL2DLL.dll while it is connected:
 // nothing may crash or hang, and the library must not go while its listener still runs.
+#include "child_process.h"
 #include "server_process.h"
 
 #include <windows.h>
@@ -14,24 +15,7 @@ namespace {
 
 // Runs the helper in the given mode against the server; its exit code, or -1 for a hang.
 long runLifecycle(const ServerProcess& server, const std::wstring& mode) {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    path.resize(path.find_last_of(L'\\') + 1);
-    std::wstring command = L"\"" + path + L"dll_lifecycle.exe\" " + mode + L" " + server.pipeName();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return -2;
-    plwin::UniqueHandle process(info.hProcess), thread(info.hThread);
-    if (WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 99);
-        return -1;
-    }
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.get(), &exitCode);
-    return static_cast<long>(exitCode);
+    return pltest::runSibling(L"dll_lifecycle.exe", mode + L" " + server.pipeName(), 20000);
 }
 
 TEST(DllLifecycle, UnloadAndExitNeitherCrashNorHang) {
@@ -61,16 +45,8 @@ TEST(DllLifecycle, TraceLinesOfConnectLossAndReconnectReachTheConsole) {
     const std::wstring log =
         std::wstring(temp) + L"pl_trace_" + std::to_wstring(GetCurrentProcessId()) + L".log";
     DeleteFileW(log.c_str());
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    std::wstring command = L"\"" + path.substr(0, path.find_last_of(L'\\') + 1) +
-                           L"tracecon.exe\" --log \"" + log + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &info));
-    plwin::UniqueHandle console(info.hProcess), consoleThread(info.hThread);
+    const pltest::Child console = pltest::startSibling(L"tracecon.exe", L"--log \"" + log + L"\"");
+    ASSERT_TRUE(console);
     HWND window = nullptr;
     for (int i = 0; i < 100 && window == nullptr; ++i, Sleep(50))
         window = FindWindowW(nullptr, L"StdOut1");
@@ -82,7 +58,7 @@ TEST(DllLifecycle, TraceLinesOfConnectLossAndReconnectReachTheConsole) {
         EXPECT_EQ(runLifecycle(server, L"reconnect"), 0);
     }
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(console.get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(console.process.get(), 10000), WAIT_OBJECT_0);
     RegDeleteValueA(key, "protocol");
     RegCloseKey(key);
 

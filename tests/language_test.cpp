@@ -1,5 +1,6 @@
 // The error-text file's language variant, chosen by the user's locale or "LanguageID", seen
 // through the real DLL in probe processes (the language is fixed once per process).
+#include "child_process.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -18,27 +19,16 @@ std::string probe(int code) {
     plwin::UniqueHandle reader(readRaw), writer(writeRaw);
     SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    std::wstring command = L"\"" + path.substr(0, path.find_last_of(L'\\') + 1) +
-                           L"errtext_probe.exe\" " + std::to_wstring(code);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writer.get();
-    startup.hStdError = writer.get();
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return "<no process>";
-    plwin::UniqueHandle process(info.hProcess), thread(info.hThread);
+    const pltest::Child child =
+        pltest::startSibling(L"errtext_probe.exe", std::to_wstring(code), writer.get());
+    if (!child) return "<no process>";
     writer.reset();
     std::string output;
     char buffer[512];
     DWORD read = 0;
     while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
         output.append(buffer, read);
-    WaitForSingleObject(process.get(), 10000);
+    WaitForSingleObject(child.process.get(), 10000);
     std::erase(output, '\r');
     return output;
 }

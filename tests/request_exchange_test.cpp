@@ -1,5 +1,6 @@
 // The request exchange against the reference server in its own process: results, budgets,
 // copy rules, the request mutex, and many processes at once.
+#include "child_process.h"
 #include "client_test_support.h"
 #include "exchange.h"
 #include "reference_server.h"
@@ -175,29 +176,19 @@ TEST_F(RequestExchange, ServerDyingMidRequestLeavesNoMutexBehind) {
 
 TEST_F(RequestExchange, ManyProcessesAndThreadsGetTheirOwnAnswers) {
     constexpr int kProcesses = 3;
-    std::wstring folder(MAX_PATH, L'\0');
-    folder.resize(GetModuleFileNameW(nullptr, folder.data(), MAX_PATH));
-    folder.resize(folder.find_last_of(L'\\') + 1);
-
-    std::vector<plwin::UniqueHandle> processes;
+    std::vector<pltest::Child> processes;
     for (int i = 0; i < kProcesses; ++i) {
-        std::wstring command =
-            L"\"" + folder + L"exchange_load.exe\" " + std::to_wstring(i + 1) + L" 4 60";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &info));
-        CloseHandle(info.hThread);
-        processes.emplace_back(info.hProcess);
+        processes.push_back(
+            pltest::startSibling(L"exchange_load.exe", std::to_wstring(i + 1) + L" 4 60"));
+        ASSERT_TRUE(processes.back());
     }
     // This process joins in as client number 0 meanwhile.
     for (int i = 0; i < 100; ++i) EXPECT_EQ(simpleRequest(kCmdEcho, i), i * 31);
 
-    for (auto& process : processes) {
-        ASSERT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+    for (const pltest::Child& process : processes) {
+        ASSERT_EQ(WaitForSingleObject(process.process.get(), 120000), WAIT_OBJECT_0);
         DWORD exitCode = 99;
-        GetExitCodeProcess(process.get(), &exitCode);
+        GetExitCodeProcess(process.process.get(), &exitCode);
         EXPECT_EQ(exitCode, 0u) << "a load process saw a wrong answer";
     }
     EXPECT_EQ(server.control("count 100"), "OK " + std::to_string(kProcesses * 4 * 60 + 100));

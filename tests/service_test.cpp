@@ -1,5 +1,6 @@
 // The reference server as a real service of the prefix's service control manager, reached
 // through the real DLL: registered, started, answering, stopped on the stop control, removed.
+#include "child_process.h"
 #include "control_client.h"
 #include "pl2dll.h"
 #include "pl_wire.h"
@@ -22,25 +23,8 @@ class Stopwatch {
     ULONGLONG start_ = GetTickCount64();
 };
 
-std::wstring serverPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"PLServer.exe";
-}
-
 DWORD runServerTool(const std::wstring& arguments) {
-    std::wstring command = L"\"" + serverPath() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return GetLastError();
-    plwin::UniqueHandle process(info.hProcess), thread(info.hThread);
-    DWORD exitCode = 1;
-    if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) return WAIT_TIMEOUT;
-    GetExitCodeProcess(process.get(), &exitCode);
-    return exitCode;
+    return static_cast<DWORD>(pltest::runSibling(L"PLServer.exe", arguments, 30000));
 }
 
 DWORD waitForServiceState(SC_HANDLE service, DWORD wanted, DWORD timeoutMs) {

@@ -1,5 +1,6 @@
 // The trace console: chunk joining on its own, and tracecon.exe as a sender sees it, through a
 // real window, real SendMessageW calls and its log file.
+#include "child_process.h"
 #include "line_assembler.h"
 #include "trace_protocol.h"
 #include "unique_handle.h"
@@ -73,26 +74,13 @@ TEST(LineAssembler, TakesTheMessageParametersLittleEndian) {
     EXPECT_EQ(lines, std::vector<std::string>{"abcdefg"});
 }
 
-std::wstring besideThisProgram(const wchar_t* name) {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
-}
-
 // A started console, ended by force if a test leaves it running.
 class Console {
   public:
     explicit Console(const std::wstring& arguments) {
-        std::wstring command = L"\"" + besideThisProgram(L"tracecon.exe") + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &info))
-            return;
-        process_.reset(info.hProcess);
-        CloseHandle(info.hThread);
-        processId_ = info.dwProcessId;
+        pltest::Child child = pltest::startSibling(L"tracecon.exe", arguments);
+        process_ = std::move(child.process);
+        processId_ = child.id;
     }
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

@@ -2,6 +2,8 @@
 // would judge it: the control channel answers and the request area says serverUp.
 #include "server_process.h"
 
+#include "child_process.h"
+
 #include "control_client.h"
 #include "pl_wire.h"
 #include "reference_server.h"
@@ -19,21 +21,6 @@ constexpr DWORD kQuitWaitMs = 3000;
 constexpr DWORD kKillWaitMs = 5000;
 
 std::atomic<unsigned> instanceCounter{0};
-
-std::wstring serverPath() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return L"";
-        if (length < buffer.size()) break;
-        buffer.resize(buffer.size() * 2);
-    }
-    std::wstring path(buffer.data());
-    const std::size_t slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    return path + L"PLServer.exe";
-}
 
 } // namespace
 
@@ -54,7 +41,7 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::start(const std::wstring& extraArgs) {
     kill();
     localNames_ = extraArgs.find(L"--local-names") != std::wstring::npos;
-    const std::wstring path = serverPath();
+    const std::wstring path = siblingPath(L"PLServer.exe");
     std::wstring commandLine =
         L"\"" + path + L"\" --console --pipe \"" + pipeName_ + L"\" " + extraArgs;
 

@@ -1,0 +1,55 @@
+// Starting sibling programs.
+#include "child_process.h"
+
+#include <vector>
+
+namespace pltest {
+
+std::wstring siblingPath(const wchar_t* fileName) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return fileName;
+        if (length < buffer.size()) break;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::wstring path(buffer.data());
+    const std::size_t slash = path.find_last_of(L"\\/");
+    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
+    return path + fileName;
+}
+
+Child startSibling(const wchar_t* fileName, const std::wstring& arguments, HANDLE output) {
+    const std::wstring path = siblingPath(fileName);
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (output != nullptr) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, output != nullptr, 0,
+                        nullptr, nullptr, &startup, &info))
+        return {};
+    CloseHandle(info.hThread);
+    return {plwin::UniqueHandle(info.hProcess), info.dwProcessId};
+}
+
+long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs) {
+    const Child child = startSibling(fileName, arguments);
+    if (!child) return -2;
+    if (WaitForSingleObject(child.process.get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(child.process.get(), 99);
+        WaitForSingleObject(child.process.get(), 5000);
+        return -1;
+    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(child.process.get(), &exitCode);
+    return static_cast<long>(exitCode);
+}
+
+} // namespace pltest
