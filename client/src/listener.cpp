@@ -45,11 +45,15 @@ bool stillWanted(const ListenerContext& context) noexcept {
     return state.listenerState == kListenerRunning && listenerGeneration == context.generation;
 }
 
+// The area is marked down before the callback runs, so an application that reacts to the loss
+// at once (a reconnect, say) never races with this late write.
 void serverLost(const ListenerContext& context) noexcept {
     state.listenerState = kServerLost;
+    {
+        plwin::MappedView view(context.requestArea.get(), FILE_MAP_ALL_ACCESS);
+        if (auto* block = view.as<plwire::RequestBlock>()) block->serverUp = 0;
+    }
     if (const NotifyCallback callback = state.callback) callback(0, kNotReachable);
-    plwin::MappedView view(context.requestArea.get(), FILE_MAP_ALL_ACCESS);
-    if (auto* block = view.as<plwire::RequestBlock>()) block->serverUp = 0;
 }
 
 // Each field is taken and cleared in one step, so a value that the server writes while an
