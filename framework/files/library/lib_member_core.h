@@ -1,0 +1,51 @@
+// Member operations on a library image, without any system call: lookup with the access rules,
+// creation, the merging close, deletion, growth, reading, writing, positioning and sizing. The
+// Win32 side adds the cache of open libraries, the write lock and name conversion.
+#pragma once
+
+#include "lib_directory.h"
+#include "lib_freelist.h"
+
+#include <cstdint>
+
+namespace trl {
+
+// What a close needs to know about its open; kept beside the FileSlot.
+struct OpenState {
+    MemberRecord base{}; // the entry's record as this open left it on disk
+    bool countedDenyRead = false;
+    bool countedDenyWrite = false;
+};
+
+// Error code of the file layer for a format status (ioFailed: the store's own error).
+std::uint32_t errorFor(const LibView& view, Status status) noexcept;
+
+bool hasWriteAccess(std::uint16_t flags) noexcept;
+
+// Binds slot to the member `name`, creating it when the flags allow. A name longer than the
+// library's maximum is never stored cut (a cut name would not be found again): lookup finds
+// nothing and creation is refused. Returns 0 or the file layer's error code. The caller holds the
+// write lock when the flags ask for writing.
+std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags,
+                         int defaultMemberSize, bool readOnlyLibrary, FileSlot& slot,
+                         OpenState& state) noexcept;
+
+// Merges the slot's record into the entry as it is now: fields this open changed win, everything
+// else (another open's size or location, their counters) stays. Then drops this open's counts.
+std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
+                          bool readOnlyLibrary) noexcept;
+
+// Deletion: marks the entry free, then returns its region to the free list.
+std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& state) noexcept;
+
+// Reads up to n bytes of the member at the slot position; -1 on failure (error code in `error`).
+std::int64_t readMember(LibView& view, FileSlot& slot, void* buffer, std::int64_t n,
+                        std::uint32_t& error) noexcept;
+std::int64_t writeMember(LibView& view, FileSlot& slot, const void* buffer, std::int64_t n,
+                         const FileStamp& now, std::uint32_t& error) noexcept;
+bool seekMember(LibView& view, FileSlot& slot, int origin, std::int64_t offset,
+                std::uint32_t& error) noexcept;
+bool setMemberSize(LibView& view, FileSlot& slot, std::int64_t n, const FileStamp& now,
+                   std::uint32_t& error) noexcept;
+
+} // namespace trl

@@ -1,0 +1,112 @@
+// The library file as a ByteStore over Win32 positioned I/O, OEM name conversion and local stamps.
+#include "lib_win32.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace trl {
+namespace {
+
+OVERLAPPED at(std::int64_t offset) noexcept {
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return o;
+}
+
+OpenRecord g_opens[kFileSlotCount];
+
+} // namespace
+
+bool FileStore::readAt(std::int64_t offset, void* data, std::size_t n) noexcept {
+    if (offset < 0 || n > 0x7FFFFFFF) return false;
+    if (n == 0) return true;
+    OVERLAPPED o = at(offset);
+    DWORD got = 0;
+    if (!::ReadFile(handle, data, static_cast<DWORD>(n), &got, &o)) {
+        error_ = ::GetLastError();
+        return false;
+    }
+    if (got != n) {
+        error_ = ERROR_HANDLE_EOF;
+        return false;
+    }
+    return true;
+}
+
+std::size_t FileStore::writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept {
+    if (offset < 0 || n > 0x7FFFFFFF) return 0;
+    if (n == 0) return 0;
+    OVERLAPPED o = at(offset);
+    DWORD put = 0;
+    if (!::WriteFile(handle, data, static_cast<DWORD>(n), &put, &o)) error_ = ::GetLastError();
+    return put;
+}
+
+std::int64_t FileStore::size() noexcept {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle, &size)) {
+        error_ = ::GetLastError();
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+bool toOemName(const wchar_t* name, OemName& out) noexcept {
+    out = OemName{};
+    if (!name || !*name) return false;
+    const std::size_t length = ::wcsnlen(name, 1024);
+    char bytes[1024 * 2];
+    BOOL usedDefault = FALSE;
+    const int n =
+        ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, name, static_cast<int>(length), bytes,
+                              sizeof bytes, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    out.length = std::min<std::size_t>(static_cast<std::size_t>(n), kNameBytes);
+    std::copy(bytes, bytes + out.length, out.bytes);
+    return true;
+}
+
+void fromOemName(const std::uint8_t* bytes, std::size_t length, wchar_t* out,
+                 std::size_t capacity) noexcept {
+    if (capacity == 0) return;
+    const int n =
+        length == 0
+            ? 0
+            : ::MultiByteToWideChar(CP_OEMCP, 0, reinterpret_cast<const char*>(bytes),
+                                    static_cast<int>(length), out, static_cast<int>(capacity - 1));
+    out[n > 0 ? n : 0] = L'\0';
+}
+
+FileStamp localStamp() noexcept {
+    SYSTEMTIME t{};
+    ::GetLocalTime(&t);
+    return FileStamp{
+        static_cast<std::uint8_t>(t.wDay),         static_cast<std::uint8_t>(t.wMonth),
+        static_cast<std::uint8_t>(t.wYear - 1900), static_cast<std::uint8_t>(t.wHour),
+        static_cast<std::uint8_t>(t.wMinute),      static_cast<std::uint8_t>(t.wSecond)};
+}
+
+OpenRecord* findOpen(const FileSlot& slot) noexcept {
+    for (OpenRecord& r : g_opens)
+        if (r.slot == &slot) return &r;
+    return nullptr;
+}
+
+OpenRecord* reserveOpen(FileSlot& slot) noexcept {
+    if (findOpen(slot)) return nullptr; // still bound to an open that was never closed
+    for (OpenRecord& r : g_opens) {
+        if (r.slot == nullptr) {
+            r = OpenRecord{};
+            r.slot = &slot;
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+void dropOpen(OpenRecord& record) noexcept {
+    record = OpenRecord{};
+}
+
+} // namespace trl

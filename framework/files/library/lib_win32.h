@@ -1,0 +1,68 @@
+// The Win32 side of library files: the library file as a ByteStore, the table of 5 cached
+// library descriptors, the per-open records that closes need, and OEM name conversion.
+#pragma once
+
+#include "../../../platform/win32/unique_handle.h"
+#include "lib_member_core.h"
+#include "library.h"
+
+namespace trl {
+
+// Positioned reads and writes on the library file; no shared file pointer is relied upon.
+class FileStore final : public ByteStore {
+  public:
+    HANDLE handle = INVALID_HANDLE_VALUE;
+
+    bool readAt(std::int64_t offset, void* data, std::size_t n) noexcept override;
+    std::size_t writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept override;
+    std::int64_t size() noexcept override;
+    std::uint32_t lastError() const noexcept override { return error_; }
+
+  private:
+    std::uint32_t error_ = 0;
+};
+
+// Name in the OEM code page; longer than 37 bytes gives length 38 ("too long", never stored).
+// False when the name is empty or holds a character the code page cannot represent.
+bool toOemName(const wchar_t* name, OemName& out) noexcept;
+// Stored 8-bit name to wide characters, NUL-terminated within `capacity`.
+void fromOemName(const std::uint8_t* bytes, std::size_t length, wchar_t* out,
+                 std::size_t capacity) noexcept;
+FileStamp localStamp() noexcept;
+// Capacity of a new member (setDefaultMemberSize).
+int defaultMemberSize() noexcept;
+
+} // namespace trl
+
+struct LibraryDescriptor {
+    plwin::UniqueFile file;
+    trl::FileStore store;
+    trl::Layout layout;
+    std::uint8_t ageCounter = 0;
+    std::uint8_t openCount = 0;
+    wchar_t path[kFullPathChars] = {};
+    bool inUse = false;
+    bool readOnly = false;
+    FileSlot* writer = nullptr; // the slot holding the library's write lock
+
+    // One operation's view, with the file length read now.
+    trl::LibView view() noexcept { return trl::LibView{store, layout, 0}; }
+};
+
+namespace trl {
+
+// The descriptor when `lib` is one of the cached, in-use ones; nullptr otherwise.
+LibraryDescriptor* checkedLibrary(const LibraryDescriptor* lib) noexcept;
+
+// What memberClose needs about each open member, one record per slot.
+struct OpenRecord {
+    FileSlot* slot = nullptr;
+    OpenState state;
+    bool writeLock = false;
+};
+OpenRecord* findOpen(const FileSlot& slot) noexcept;
+// nullptr when the table is full or the slot still holds an open member.
+OpenRecord* reserveOpen(FileSlot& slot) noexcept;
+void dropOpen(OpenRecord& record) noexcept;
+
+} // namespace trl

@@ -1,0 +1,78 @@
+// Library files: one disk file ("ZENTLIB 004", extension ".trl") that holds many named members.
+// The file layer hands every path whose directory part ends in ".trl\" to these calls; a member
+// then behaves like an ordinary file in its FileSlot.
+#pragma once
+
+#include "../file_types.h"
+
+#include <cstdint>
+
+// Opaque for the file layer; a FileSlot that holds a member refers to one of the 5 cached ones.
+struct LibraryDescriptor;
+// The directory search record of the file layer; libFindNext keeps its library cursor in it.
+struct FindRecord;
+
+// Parameters of a new library made by libCreateDefault.
+inline constexpr int LIB_DEFAULT_MAX_NAME_LENGTH = 36;
+inline constexpr int LIB_DEFAULT_ENTRIES_PER_BLOCK = 32;
+inline constexpr int LIB_DEFAULT_SLACK = 512;
+inline constexpr int LIB_DEFAULT_BUCKET_COUNT = 3;
+inline constexpr int LIB_DESCRIPTOR_COUNT = 5;
+
+// memberSeek origins.
+inline constexpr int LIB_SEEK_START = FS_START;
+inline constexpr int LIB_SEEK_CURRENT = FS_CURRENT;
+inline constexpr int LIB_SEEK_END = FS_END;
+
+// libFindNext results.
+inline constexpr int LIB_FIND_OK = 0;
+inline constexpr int LIB_FIND_NO_MORE = 18;
+inline constexpr int LIB_FIND_READ_FAILED = 30;
+
+// Not among the file layer's codes: a library whose structure cannot be trusted (offsets outside
+// the file, a loop in a chain, sizes beyond the file). Same application bit as the others.
+inline constexpr std::uint32_t FERR_LIBRARY_DAMAGED = 0x200003F9u;
+
+// 0 on success, non-zero on failure (any file of that name exists, or it cannot be created).
+[[nodiscard]] int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int slack,
+                            int bucketCount) noexcept;
+[[nodiscard]] int libCreateDefault(const wchar_t* path) noexcept;
+
+// The cached descriptor of the library at path (opened and cached when needed), or nullptr.
+[[nodiscard]] LibraryDescriptor* libOpen(const wchar_t* path) noexcept;
+// 1 when the descriptor was in use with no open member and has been closed, else 0.
+int libRelease(LibraryDescriptor* lib) noexcept;
+// Releases every cached library without open members; returns how many were closed.
+int libReleaseAll() noexcept;
+
+// Capacity given to a new member; returns the previous value. Values below 12 are stored as 12.
+int setDefaultMemberSize(int n) noexcept;
+
+// Binds slot to the member name (created with FO_WRITE or FO_APPEND when missing). On false
+// lastFileError says why and the slot is left unbound.
+[[nodiscard]] bool memberOpen(LibraryDescriptor* lib, FileSlot& slot, const wchar_t* name,
+                              unsigned flags) noexcept;
+// Writes the slot's MemberRecord back into the entry, drops its share counts and write lock.
+void memberClose(FileSlot& slot) noexcept;
+// Bytes read (0 at the end or on failure).
+[[nodiscard]] int memberRead(FileSlot& slot, void* buffer, int n) noexcept;
+// Bytes written (0 when growth fails or the slot has no write access).
+[[nodiscard]] int memberWrite(FileSlot& slot, const void* buffer, int n) noexcept;
+[[nodiscard]] bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept;
+// Sets the member's length; the slot position is left where it was.
+[[nodiscard]] bool memberSetSize(FileSlot& slot, std::int64_t n) noexcept;
+// Deletion of a member opened with FO_WRITE | FO_TEXT: frees its region, marks the entry free and
+// closes the slot. True on success.
+bool memberRelease(FileSlot& slot) noexcept;
+
+// Library side of the directory search: starts a search of lib for pattern (name with extension,
+// wildcards allowed) and fetches the first result into record, as libFindNext does.
+[[nodiscard]] int libFindFirst(LibraryDescriptor* lib, const wchar_t* pattern,
+                               unsigned searchAttributes, FindRecord& record) noexcept;
+// 0 (a result is in record), 18 (no more members) or 30 (read failure).
+[[nodiscard]] int libFindNext(FindRecord& record) noexcept;
+
+// Facts the file layer needs about a cached library.
+[[nodiscard]] int libMaxNameLength(const LibraryDescriptor* lib) noexcept;
+[[nodiscard]] bool libIsReadOnly(const LibraryDescriptor* lib) noexcept;
+[[nodiscard]] const wchar_t* libPath(const LibraryDescriptor* lib) noexcept;

@@ -1,0 +1,303 @@
+// Library files through the file layer, as programs use them: creation, many members across
+// blocks and buckets with growth, deletion and reuse, a second process reading everything back,
+// the write lock between processes, sharing, claiming, owners and enumeration.
+#include "file_layer.h"
+#include "files_test_support.h"
+#include "library/library.h"
+#include "library_test_content.h"
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using files_test::ScratchDir;
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+class LibraryFiles : public ::testing::Test {
+  protected:
+    ScratchDir dir{L"libfiles"};
+    std::wstring lib = dir / L"data.trl";
+    void TearDown() override {
+        fileCloseAll();
+        libReleaseAll();
+        setOwnerId(0);
+    }
+    std::wstring member(const std::wstring& name) const { return lib + L"\\" + name; }
+
+    bool put(const std::wstring& name, const std::string& text, unsigned flags = FO_WRITE) {
+        FileHandle h = nullptr;
+        if (!fileOpen(h, member(name).c_str(), flags)) return false;
+        const int n = fileWrite(h, text.data(), static_cast<int>(text.size()));
+        return fileClose(h) && n == static_cast<int>(text.size());
+    }
+    std::string get(const std::wstring& name) {
+        FileHandle h = nullptr;
+        if (!fileOpen(h, member(name).c_str(), FO_READ))
+            return "<" + std::to_string(lastFileError) + ">";
+        std::string out(static_cast<std::size_t>(fileSize(h)), '\0');
+        const int n = fileRead(h, out.data(), static_cast<int>(out.size()));
+        fileClose(h);
+        out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return out;
+    }
+    // Opens and keeps the handle; lastFileError when refused (0 when accepted).
+    std::uint32_t openHeld(const std::wstring& name, unsigned flags, FileHandle& h) {
+        h = nullptr;
+        return fileOpen(h, member(name).c_str(), flags) ? 0u : lastFileError;
+    }
+};
+
+TEST_F(LibraryFiles, AFirstWriteCreatesLibraryAndMemberWithDefaults) {
+    ASSERT_TRUE(put(L"a.txt", "hello"));
+    libReleaseAll();
+    const auto bytes = files_test::readBytes(lib);
+    ASSERT_EQ(bytes.size(), 6390u + 1024u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 12),
+              std::string("ZENTLIB 004\0", 12));
+    EXPECT_EQ(le32(bytes, 14), 0u);
+    EXPECT_EQ(get(L"A.TXT"), "hello");
+
+    // Bucket counts: even ones are raised, below 2 there is no table.
+    struct Case {
+        int buckets;
+        std::size_t size;
+    };
+    for (const Case c : {Case{4, 30 + 20 + 5 * 2116}, Case{1, 30 + 2116}, Case{-3, 30 + 2116}}) {
+        const std::wstring path = dir / (L"b" + std::to_wstring(c.buckets + 10) + L".trl");
+        ASSERT_EQ(libCreate(path.c_str(), 36, 32, 512, c.buckets), 0);
+        EXPECT_EQ(files_test::readBytes(path).size(), c.size) << c.buckets;
+        EXPECT_NE(libCreate(path.c_str(), 36, 32, 512, c.buckets), 0) << "exists";
+    }
+}
+
+TEST_F(LibraryFiles, MemberNamesAreKeptWholeOrRefused) {
+    struct Case {
+        std::wstring name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {std::wstring(36, L'n'), true},
+        {std::wstring(37, L'n'), false}, // longer than the library's maximum of 36
+        {std::wstring(60, L'n'), false},
+        {L"\u4e2d.txt", false}, // not in the OEM code page
+        {L"Mixed.Case", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(put(c.name, "x"), c.accepted) << c.accepted;
+        if (!c.accepted) {
+            EXPECT_EQ(lastFileError, FERR_NOT_FOUND);
+        }
+        EXPECT_EQ(get(c.name) == "x", c.accepted) << "never found under another name";
+    }
+    // A new member's capacity follows setDefaultMemberSize, never below one free record.
+    EXPECT_EQ(setDefaultMemberSize(5), 1024);
+    ASSERT_TRUE(put(L"tiny", ""));
+    EXPECT_EQ(setDefaultMemberSize(1024), 12);
+    FileHandle h = nullptr;
+    ASSERT_TRUE(fileOpen(h, member(L"tiny").c_str(), FO_READ));
+    EXPECT_EQ(h->record.capacity, 12);
+    fileClose(h);
+}
+
+TEST_F(LibraryFiles, ManyMembersSurviveGrowthDeletionAndReuseForASecondProcess) {
+    using namespace library_test;
+    for (int i = 0; i < kMemberCount; ++i)
+        ASSERT_TRUE(put(memberName(i), memberContent(i, 0))) << i;
+    // Grow some past their capacity after others were made behind them.
+    for (int i = 0; i < kMemberCount; i += 11) {
+        ASSERT_TRUE(put(memberName(i), std::string(1500, 'z'), FO_APPEND));
+        ASSERT_TRUE(put(memberName(i), memberContent(i, 0)));
+    }
+    for (int i = 0; i < kMemberCount; ++i)
+        if (recreated(i)) {
+            ASSERT_EQ(fileDelete(member(memberName(i)).c_str()), 0) << i;
+        }
+    EXPECT_NE(get(memberName(0)).substr(0, 1), "a") << "deleted";
+    libReleaseAll();
+
+    // Free regions never sit next to each other: neighbours were joined.
+    auto bytes = files_test::readBytes(lib);
+    std::uint32_t regions = 0, lastEnd = 0;
+    for (std::uint32_t at = le32(bytes, 14); at != 0 && regions < 10000;
+         at = le32(bytes, at), ++regions) {
+        ASSERT_LE(at + 12, bytes.size());
+        EXPECT_GT(at, lastEnd) << "adjacent or overlapping free regions";
+        lastEnd = at + le32(bytes, at + 4);
+    }
+    EXPECT_GT(regions, 0u);
+
+    const std::size_t sizeBeforeReuse = bytes.size();
+    for (int i = 0; i < kMemberCount; ++i)
+        if (recreated(i) && memberContent(i, 1).size() <= 1024) {
+            ASSERT_TRUE(put(memberName(i), memberContent(i, 1))) << i;
+        }
+    libReleaseAll();
+    EXPECT_EQ(files_test::readBytes(lib).size(), sizeBeforeReuse) << "freed regions were reused";
+    for (int i = 0; i < kMemberCount; ++i)
+        if (recreated(i) && memberContent(i, 1).size() > 1024) {
+            ASSERT_TRUE(put(memberName(i), memberContent(i, 1))) << i;
+        }
+    libReleaseAll();
+
+    bytes = files_test::readBytes(lib);
+    EXPECT_NE(le32(bytes, 30 + 12 + 32 * 66), 0u) << "bucket 0 spans several blocks";
+    EXPECT_EQ(pltest::runSibling(L"library_peer.exe",
+                                 L"verify \"" + lib + L"\" " + std::to_wstring(kMemberCount),
+                                 60000),
+              0);
+}
+
+TEST_F(LibraryFiles, OneWriterPerLibraryAcrossProcesses) {
+    ASSERT_TRUE(put(L"a.txt", "first"));
+    ASSERT_TRUE(put(L"b.txt", "second"));
+    libReleaseAll();
+    const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+    const std::wstring readyName = L"libtest-ready-" + tag, goName = L"libtest-go-" + tag;
+    plwin::UniqueHandle ready{CreateEventW(nullptr, TRUE, FALSE, readyName.c_str())};
+    plwin::UniqueHandle go{CreateEventW(nullptr, TRUE, FALSE, goName.c_str())};
+    pltest::Child peer = pltest::startSibling(L"library_peer.exe", L"hold \"" + lib + L"\" a.txt " +
+                                                                       readyName + L" " + goName);
+    ASSERT_TRUE(peer);
+    ASSERT_EQ(WaitForSingleObject(ready.get(), 20000), WAIT_OBJECT_0);
+
+    FileHandle h = nullptr;
+    EXPECT_EQ(openHeld(L"b.txt", FO_WRITE, h), FERR_LIBRARY_LOCKED);
+    EXPECT_EQ(openHeld(L"b.txt", FO_APPEND, h), FERR_LIBRARY_LOCKED);
+    EXPECT_EQ(get(L"b.txt"), "second") << "readers take no lock";
+    SetEvent(go.get());
+    ASSERT_EQ(WaitForSingleObject(peer.process.get(), 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(peer.process.get(), &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(put(L"b.txt", "third"));
+    EXPECT_EQ(get(L"a.txt"), "") << "the peer's write open truncated it";
+}
+
+TEST_F(LibraryFiles, SharingAndClaimingRules) {
+    struct Case {
+        const char* what;
+        unsigned first, second;
+        std::uint32_t secondError;
+        bool otherMember = false;
+    };
+    const Case cases[] = {
+        {"deny-write stops writers", FO_DENY_WRITE, FO_WRITE, FERR_DENY_WRITE},
+        {"deny-write lets readers in", FO_DENY_WRITE, FO_READ, 0},
+        {"deny-read stops read-write", FO_DENY_READ, FO_READWRITE, FERR_DENY_READ},
+        {"a plain read checks no deny", FO_DENY_READ, FO_READ, 0},
+        {"a claim stops writers", FO_CLAIM, FO_APPEND, FERR_CLAIMED},
+        {"one writer per library", FO_WRITE, FO_WRITE, FERR_LIBRARY_LOCKED, true},
+        {"one writer per library, same member", FO_READWRITE, FO_APPEND, FERR_LIBRARY_LOCKED},
+        {"readers share", FO_READ, FO_READ, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(put(L"m.txt", "content")) << c.what;
+        ASSERT_TRUE(put(L"n.txt", "other")) << c.what;
+        FileHandle first = nullptr, second = nullptr;
+        ASSERT_EQ(openHeld(L"m.txt", c.first, first), 0u) << c.what;
+        EXPECT_EQ(openHeld(c.otherMember ? L"n.txt" : L"m.txt", c.second, second), c.secondError)
+            << c.what;
+        if (second) fileClose(second);
+        fileClose(first);
+        // Closing gave the counts back; only a claim stays.
+        const std::uint32_t after = openHeld(L"m.txt", FO_READWRITE, first);
+        EXPECT_EQ(after, (c.first & FO_CLAIM) ? FERR_CLAIMED : 0u) << c.what;
+        if (first) fileClose(first);
+        if (c.first & FO_CLAIM) {
+            ASSERT_TRUE(fileSetAttributes(member(L"m.txt").c_str(), A_CLAIMED, false));
+        }
+    }
+
+    // Attribute bits decide what a member allows.
+    ASSERT_TRUE(fileSetAttributes(member(L"m.txt").c_str(), A_WRITABLE, false));
+    FileHandle h = nullptr;
+    EXPECT_EQ(openHeld(L"m.txt", FO_WRITE, h), FERR_READ_ONLY);
+    ASSERT_TRUE(fileSetAttributes(member(L"m.txt").c_str(), A_WRITABLE | A_READABLE, true));
+    ASSERT_TRUE(fileSetAttributes(member(L"m.txt").c_str(), A_READABLE, false));
+    EXPECT_EQ(openHeld(L"m.txt", FO_READWRITE, h), FERR_NOT_READABLE);
+}
+
+TEST_F(LibraryFiles, OwnersGuardStatusChanges) {
+    ASSERT_TRUE(put(L"owned.txt", "x"));
+    ASSERT_TRUE(fileSetOwner(member(L"owned.txt").c_str(), 7));
+    setOwnerId(8);
+    EXPECT_FALSE(fileSetAttributes(member(L"owned.txt").c_str(), A_SPARE, true));
+    EXPECT_EQ(lastFileError, FERR_OWNER);
+    setOwnerId(7);
+    EXPECT_TRUE(fileSetAttributes(member(L"owned.txt").c_str(), A_SPARE, true));
+    // The owner sits in the entry, written back at close.
+    FindRecord r{};
+    ASSERT_EQ(findFirst(member(L"owned.txt").c_str(), 0, r), 0);
+    EXPECT_EQ(r.rawStatus[2] | r.rawStatus[3] << 8, 7);
+    EXPECT_TRUE(r.attributes & A_SPARE);
+    findClose(r);
+}
+
+TEST_F(LibraryFiles, EnumerationListsEveryMemberOnce) {
+    std::set<std::wstring> made;
+    for (int i = 0; i < 80; ++i) {
+        const std::wstring name = L"e" + std::to_wstring(i) + L".dat";
+        ASSERT_TRUE(put(name, "e"));
+        made.insert(name);
+    }
+    ASSERT_EQ(fileDelete(member(L"e5.dat").c_str()), 0);
+    made.erase(L"e5.dat");
+    ASSERT_TRUE(put(L"noext", "n"));
+    made.insert(L"noext"); // "*.*" takes names without an extension too
+
+    FindRecord r{};
+    std::vector<std::wstring> seen;
+    for (int code = findFirst(member(L"*.*").c_str(), FA_DIRECTORIES, r); code == 0;
+         code = findNext(r))
+        seen.push_back(r.name);
+    findClose(r);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), L"..");
+    seen.erase(seen.begin());
+    EXPECT_EQ(std::set<std::wstring>(seen.begin(), seen.end()), made);
+    EXPECT_EQ(seen.size(), made.size());
+
+    FindRecord one{};
+    ASSERT_EQ(findFirst(member(L"E17.DAT").c_str(), 0, one), 0);
+    EXPECT_STREQ(one.name, L"e17.dat");
+    EXPECT_EQ(one.found.size, 1u);
+    EXPECT_NE(findNext(one), 0);
+    findClose(one);
+}
+
+TEST_F(LibraryFiles, TheCacheKeepsFiveLibrariesAndEvictsTheOldest) {
+    std::vector<LibraryDescriptor*> libs;
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring path = dir / (L"c" + std::to_wstring(i) + L".trl");
+        ASSERT_EQ(libCreateDefault(path.c_str()), 0);
+        libs.push_back(libOpen(path.c_str()));
+        ASSERT_NE(libs.back(), nullptr);
+    }
+    EXPECT_EQ(libs[5], libs[0]) << "the least recently used descriptor was reused";
+    EXPECT_EQ(libOpen((dir / L"C5.TRL").c_str()), libs[5]) << "paths compare without case";
+    // With a member open in every cached library, a sixth library cannot be opened.
+    std::vector<FileHandle> held;
+    for (int i = 1; i < 6; ++i) {
+        FileHandle h = nullptr;
+        ASSERT_TRUE(
+            fileOpen(h, (dir / (L"c" + std::to_wstring(i) + L".trl\\m")).c_str(), FO_WRITE));
+        held.push_back(h);
+    }
+    EXPECT_EQ(libOpen((dir / L"c0.trl").c_str()), nullptr);
+    EXPECT_EQ(libRelease(libs[1]), 0) << "a member is open";
+    for (FileHandle& h : held) fileClose(h);
+    EXPECT_EQ(libReleaseAll(), 5);
+}
+
+} // namespace

@@ -1,0 +1,435 @@
+// Library files without the system: the format, the free-list arithmetic, member growth and the
+// treatment of damaged images, all on an in-memory image. Runs under Wine and natively.
+#include "library/lib_member_core.h"
+#include "library/library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using trl::Status;
+using Regions = std::vector<std::pair<std::int64_t, std::int64_t>>; // offset, length
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+void setLe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+trl::OemName oem(const std::string& s) {
+    trl::OemName n;
+    n.length = std::min<std::size_t>(s.size(), sizeof n.bytes);
+    std::memcpy(n.bytes, s.data(), n.length);
+    return n;
+}
+
+struct Image {
+    trl::MemoryStore store;
+    trl::LibParams params;
+
+    explicit Image(trl::LibParams p = {}) : params(p) {
+        EXPECT_EQ(trl::writeNewLibrary(store, params), Status::ok);
+    }
+    trl::LibView view() {
+        trl::LibView v{store, trl::makeLayout(params), 0};
+        EXPECT_EQ(trl::beginView(v), Status::ok);
+        return v;
+    }
+    // Lays out a free list by hand (records written here, not by the code under test).
+    void setFreeList(const Regions& regions) {
+        std::int64_t end = 0;
+        for (auto [off, len] : regions) end = std::max(end, off + len);
+        if (static_cast<std::int64_t>(store.bytes.size()) < end) store.bytes.resize(end, 0);
+        setLe32(store.bytes, 14,
+                regions.empty() ? 0 : static_cast<std::uint32_t>(regions[0].first));
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            const auto at = static_cast<std::size_t>(regions[i].first);
+            setLe32(store.bytes, at, i + 1 < regions.size() ? regions[i + 1].first : 0);
+            setLe32(store.bytes, at + 4, static_cast<std::uint32_t>(regions[i].second));
+            setLe32(store.bytes, at + 8, i > 0 ? regions[i - 1].first : 0);
+        }
+    }
+    Regions freeList() const {
+        Regions out;
+        std::uint32_t prev = 0;
+        for (std::uint32_t at = le32(store.bytes, 14); at != 0 && out.size() < 1000;
+             at = le32(store.bytes, at)) {
+            EXPECT_EQ(le32(store.bytes, at + 8), prev) << "back link of " << at;
+            out.emplace_back(at, le32(store.bytes, at + 4));
+            prev = at;
+        }
+        return out;
+    }
+};
+
+constexpr std::int64_t kDefaultSize = 30 + 3 * 4 + 3 * (32 * 66 + 4);
+
+TEST(LibraryFormat, NewLibrariesHaveTheDocumentedLayout) {
+    struct Case {
+        int buckets;
+        std::int64_t size;
+    };
+    for (const Case c : {Case{3, kDefaultSize}, Case{1, 30 + 2116}, Case{5, 30 + 20 + 5 * 2116}}) {
+        Image img({36, 32, 512, c.buckets});
+        const auto& b = img.store.bytes;
+        ASSERT_EQ(static_cast<std::int64_t>(b.size()), c.size) << c.buckets;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), 14),
+                  std::string("ZENTLIB 004\0\0\0", 14));
+        EXPECT_EQ(le32(b, 14), 0u);
+        EXPECT_EQ(b[22] | b[23] << 8, 36);
+        EXPECT_EQ(b[28] | b[29] << 8, c.buckets);
+        for (int i = 0; c.buckets > 1 && i < c.buckets; ++i)
+            EXPECT_EQ(le32(b, 30 + 4 * i), 30u + 4 * c.buckets + i * 2116u);
+    }
+}
+
+TEST(LibraryFormat, AnInterruptedCreationIsNoLibrary) {
+    for (const std::size_t room : {std::size_t{10}, std::size_t{100}, std::size_t{6000}}) {
+        trl::MemoryStore store;
+        store.limit = room;
+        EXPECT_EQ(trl::writeNewLibrary(store, trl::LibParams{}), Status::diskFull) << room;
+        EXPECT_TRUE(store.bytes.size() < 14 || !trl::magicMatches(store.bytes.data())) << room;
+    }
+}
+
+TEST(LibraryFormat, HashAndNamesFoldOnlyAsciiLetters) {
+    const std::uint8_t upper[] = {'A', 'B', 0xE4}, lower[] = {'a', 'b', 0xE4},
+                       other[] = {'a', 'b', 0xC4};
+    EXPECT_TRUE(trl::namesEqual(upper, 3, lower, 3));
+    EXPECT_FALSE(trl::namesEqual(upper, 3, other, 3));
+    EXPECT_EQ(trl::libHash(upper, 3), trl::libHash(lower, 3));
+    const std::uint8_t ab[] = {'A', 'B'};
+    EXPECT_EQ(trl::libHash(ab, 2), (static_cast<std::uint32_t>('A') << 11) + 'B');
+}
+
+TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
+    constexpr std::int64_t e = kDefaultSize; // first byte behind the directory
+    struct Case {
+        const char* what;
+        Regions before;
+        std::int64_t request;
+        std::int64_t start, length;
+        Regions after;
+    };
+    const Case cases[] = {
+        {"remainder within slack goes along", {{e, 600}}, 100, e, 600, {}},
+        {"larger remainder stays free", {{e, 600}}, 50, e, 50, {{e + 50, 550}}},
+        {"later of equal fits wins",
+         {{e, 300}, {e + 400, 200}, {e + 700, 200}},
+         150,
+         e + 700,
+         200,
+         {{e, 300}, {e + 400, 200}}},
+        {"exact fit",
+         {{e, 300}, {e + 400, 150}, {e + 700, 150}},
+         150,
+         e + 400,
+         150,
+         {{e, 300}, {e + 700, 150}}},
+        {"nothing fits: the file grows", {{e, 100}}, 200, e + 100, 200, {{e, 100}}},
+        {"small requests count as a record", {{e, 12}}, 5, e, 12, {}},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        img.setFreeList(c.before);
+        auto v = img.view();
+        trl::Grant g;
+        EXPECT_EQ(trl::regionAlloc(v, nullptr, c.request, g), Status::ok) << c.what;
+        EXPECT_EQ(g.start, c.start) << c.what;
+        EXPECT_EQ(g.length, c.length) << c.what;
+        EXPECT_EQ(img.freeList(), c.after) << c.what;
+    }
+}
+
+TEST(LibraryFormat, FreedRegionsJoinTheirNeighbours) {
+    constexpr std::int64_t e = kDefaultSize;
+    struct Case {
+        const char* what;
+        Regions before;
+        std::int64_t offset, length;
+        Regions after;
+    };
+    const Case cases[] = {
+        {"into an empty list", {}, e, 100, {{e, 100}}},
+        {"joins the one before", {{e, 100}}, e + 100, 50, {{e, 150}}},
+        {"joins the one after", {{e + 100, 50}}, e, 100, {{e, 150}}},
+        {"bridges two", {{e, 100}, {e + 200, 100}}, e + 100, 100, {{e, 300}}},
+        {"stays apart",
+         {{e, 100}, {e + 300, 100}},
+         e + 150,
+         100,
+         {{e, 100}, {e + 150, 100}, {e + 300, 100}}},
+        {"too short to record", {{e, 100}}, e + 200, 11, {{e, 100}}},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        img.setFreeList(c.before);
+        img.store.bytes.resize(e + 400, 0);
+        auto v = img.view();
+        EXPECT_EQ(trl::regionFree(v, c.offset, c.length), Status::ok) << c.what;
+        EXPECT_EQ(img.freeList(), c.after) << c.what;
+    }
+}
+
+// Opens (creating when asked) a member on an image the way the library calls do.
+struct Member {
+    FileSlot slot;
+    trl::OpenState state;
+    std::uint32_t open(Image& img, const std::string& name, std::uint16_t flags, int size = 1024) {
+        auto v = img.view();
+        return trl::openMember(v, oem(name), flags, size, false, slot, state);
+    }
+    std::int64_t write(Image& img, const std::string& text) {
+        auto v = img.view();
+        std::uint32_t e = 0;
+        return trl::writeMember(v, slot, text.data(), static_cast<std::int64_t>(text.size()), {},
+                                e);
+    }
+    std::string read(Image& img) {
+        auto v = img.view();
+        std::uint32_t e = 0;
+        std::string out(static_cast<std::size_t>(slot.record.size), '\0');
+        EXPECT_TRUE(trl::seekMember(v, slot, FS_START, 0, e));
+        const auto n =
+            trl::readMember(v, slot, out.data(), static_cast<std::int64_t>(out.size()), e);
+        out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return out;
+    }
+    std::uint32_t tryClose(Image& img) {
+        auto v = img.view();
+        return trl::closeMember(v, slot, state, false);
+    }
+    void close(Image& img) { EXPECT_EQ(tryClose(img), 0u); }
+};
+
+TEST(LibraryFormat, MembersGrowInPlaceAtTheEndAndMoveElsewhere) {
+    Image img;
+    Member a, b;
+    ASSERT_EQ(a.open(img, "a.txt", FO_WRITE), 0u);
+    EXPECT_EQ(a.slot.record.dataOffset, kDefaultSize);
+    EXPECT_EQ(a.slot.record.capacity, 1024);
+    // At the end of the file: grows where it is.
+    ASSERT_EQ(a.write(img, std::string(1100, 'a')), 1100);
+    EXPECT_EQ(a.slot.record.dataOffset, kDefaultSize);
+    EXPECT_EQ(a.slot.record.capacity, 1100 + 512);
+    a.close(img);
+    ASSERT_EQ(b.open(img, "b.txt", FO_WRITE), 0u);
+    b.close(img);
+    // No longer at the end: 1025 + 512 bytes elsewhere, the old region becomes free.
+    Member again;
+    ASSERT_EQ(again.open(img, "A.TXT", FO_APPEND), 0u);
+    EXPECT_EQ(again.slot.record.size, 1100);
+    auto v = img.view();
+    std::uint32_t e = 0;
+    ASSERT_TRUE(trl::seekMember(v, again.slot, FS_END, 0, e));
+    ASSERT_EQ(again.write(img, std::string(600, 'b')), 600);
+    EXPECT_NE(again.slot.record.dataOffset, kDefaultSize);
+    EXPECT_EQ(again.slot.record.capacity, 1700 + 512);
+    EXPECT_EQ(again.read(img), std::string(1100, 'a') + std::string(600, 'b'));
+    again.close(img);
+    EXPECT_EQ(img.freeList(), (Regions{{kDefaultSize, 1612}}));
+}
+
+TEST(LibraryFormat, AFullDiskLeavesTheMemberAsItWas) {
+    Image img;
+    Member a;
+    ASSERT_EQ(a.open(img, "a", FO_WRITE), 0u);
+    img.store.limit = img.store.bytes.size();
+    EXPECT_LT(a.write(img, std::string(2000, 'x')), 1);
+    EXPECT_EQ(a.slot.record.capacity, 1024);
+    EXPECT_EQ(a.slot.record.size, 0);
+    Member b;
+    EXPECT_EQ(b.open(img, "b", FO_WRITE), FERR_NOT_FOUND);
+}
+
+TEST(LibraryFormat, DamagedImagesGiveAnErrorWithinBoundedWork) {
+    constexpr std::size_t e = kDefaultSize;
+    constexpr std::size_t block0 = 30 + 12; // first block of bucket 0
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {"truncated inside the directory", [](auto& b) { b.resize(3000); }, FO_READ},
+        {"bucket beyond the file", [](auto& b) { setLe32(b, 30, 0x7FFFFF00); }, FO_READ},
+        {"bucket inside the header", [](auto& b) { setLe32(b, 30, 4); }, FO_READ},
+        {"block chain loops", [](auto& b) { setLe32(b, block0 + 32 * 66, block0); }, FO_READ},
+        {"free head beyond the file", [](auto& b) { setLe32(b, 14, 0x40000000); }, FO_WRITE},
+        {"free list loops",
+         [](auto& b) {
+             b.resize(e + 200, 0);
+             setLe32(b, 14, e);
+             setLe32(b, e, e + 100), setLe32(b, e + 4, 100);
+             setLe32(b, e + 100, e), setLe32(b, e + 104, 100);
+         },
+         FO_WRITE},
+        {"free region longer than the file",
+         [](auto& b) {
+             b.resize(e + 200, 0);
+             setLe32(b, 14, e);
+             setLe32(b, e + 4, 0x10000000);
+         },
+         FO_WRITE},
+        {"no entries per block", [](auto& b) { b[24] = b[25] = 0; }, FO_READ},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        c.damage(img.store.bytes);
+        const std::size_t sizeBefore = img.store.bytes.size();
+        Member m;
+        trl::LibView v{img.store, trl::makeLayout(trl::decodeParams(img.store.bytes.data())), 0};
+        Status s = trl::beginView(v);
+        std::uint32_t error = s == Status::ok ? 0 : trl::errorFor(v, s);
+        // A name in every bucket, so the damaged chain is reached whatever the hash.
+        for (const char* name : {"x1", "x2", "x3", "x4", "x5", "x6"}) {
+            if (error != 0) break;
+            error = trl::openMember(v, oem(name), c.flags, 1024, false, m.slot, m.state);
+            if (error == FERR_NOT_FOUND) error = 0;
+            if (error == 0 && (c.flags & FO_WRITE)) break;
+        }
+        EXPECT_EQ(error, FERR_LIBRARY_DAMAGED) << c.what;
+        EXPECT_LT(img.store.reads, 2000u) << c.what;
+        EXPECT_EQ(img.store.bytes.size(), sizeBefore) << c.what;
+    }
+}
+
+TEST(LibraryFormat, EntriesPointingOutsideTheFileAreRefused) {
+    struct Case {
+        const char* what;
+        std::int32_t offset, size, capacity;
+    };
+    const Case cases[] = {
+        {"size beyond the file", static_cast<std::int32_t>(kDefaultSize), 5000, 5000},
+        {"size above capacity", static_cast<std::int32_t>(kDefaultSize), 20, 10},
+        {"region in the header", 4, 0, 10},
+        {"negative capacity", static_cast<std::int32_t>(kDefaultSize), 0, -5},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        Member m;
+        ASSERT_EQ(m.open(img, "m", FO_WRITE), 0u);
+        m.close(img);
+        auto& b = img.store.bytes;
+        const auto at = static_cast<std::size_t>(m.slot.entryPosition) + 38;
+        setLe32(b, at, c.offset), setLe32(b, at + 4, c.size), setLe32(b, at + 8, c.capacity);
+        Member again;
+        EXPECT_EQ(again.open(img, "m", FO_READ), FERR_LIBRARY_DAMAGED) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every in-use entry of every bucket, by walking the image with the library's own reader.
+std::vector<trl::DirEntry> members(Image& img) {
+    std::vector<trl::DirEntry> out;
+    auto v = img.view();
+    for (int b = 0; b < img.params.bucketCount; ++b) {
+        trl::EnumCursor cursor;
+        trl::DirEntry e;
+        EXPECT_EQ(trl::enumStart(v, b, false, cursor), Status::ok);
+        Status s;
+        while ((s = trl::enumNext(v, cursor, e)) == Status::ok) out.push_back(e);
+        EXPECT_EQ(s, Status::notFound);
+    }
+    return out;
+}
+
+TEST(LibraryFormat, CloseMergesOpensOfOneMemberInAnyOrder) {
+    for (const bool writerClosesFirst : {true, false}) {
+        Image img;
+        Member make;
+        ASSERT_EQ(make.open(img, "m", FO_WRITE), 0u);
+        ASSERT_EQ(make.write(img, "old"), 3);
+        make.close(img);
+        Member blocker;
+        ASSERT_EQ(blocker.open(img, "z", FO_WRITE), 0u); // m is no longer at the end
+        blocker.close(img);
+
+        Member reader, writer;
+        ASSERT_EQ(reader.open(img, "m", FO_READ | FO_DENY_READ), 0u);
+        ASSERT_EQ(writer.open(img, "m", FO_WRITE), 0u);
+        ASSERT_EQ(writer.write(img, std::string(2000, 'n')), 2000); // moves the member
+        if (writerClosesFirst) writer.close(img);
+        reader.close(img);
+        if (!writerClosesFirst) writer.close(img);
+
+        Member check;
+        ASSERT_EQ(check.open(img, "m", FO_READWRITE), 0u) << "deny-read count given back";
+        EXPECT_EQ(check.read(img), std::string(2000, 'n')) << writerClosesFirst;
+        EXPECT_EQ(check.slot.record.attributes & A_OPEN_WRITE, A_OPEN_WRITE);
+        check.close(img);
+        EXPECT_EQ(members(img)[0].record.attributes & A_OPEN_WRITE, 0);
+    }
+}
+
+// Stops the process after every possible number of writes in a run of creations, growths, moves
+// and deletions; the image must still read, the survivors keep their old or new content, and no
+// byte may be both free and owned by a member.
+TEST(LibraryFormat, AnInterruptedUpdateLeavesAReadableConsistentLibrary) {
+    const auto script = [](Image& img) {
+        Member m;
+        if (m.open(img, "keep", FO_APPEND) != 0) return;
+        (void)m.write(img, std::string(1500, 'k'));
+        (void)m.tryClose(img);
+        Member d;
+        if (d.open(img, "gone", FO_WRITE | FO_TEXT) != 0) return;
+        auto v = img.view();
+        (void)trl::releaseMember(v, d.slot, d.state);
+        Member n;
+        if (n.open(img, "new", FO_WRITE) == 0) {
+            (void)n.write(img, "fresh");
+            (void)n.tryClose(img);
+        }
+    };
+    for (std::size_t stopAfter = 0;; ++stopAfter) {
+        Image img({36, 2, 64, 1});
+        for (const char* name : {"keep", "gone", "x1", "x2", "x3"}) {
+            Member m;
+            ASSERT_EQ(m.open(img, name, FO_WRITE, 100), 0u);
+            ASSERT_EQ(m.write(img, std::string(50, name[0])), 50);
+            m.close(img);
+        }
+        img.store.writesLeft = stopAfter;
+        script(img);
+        const bool finished = img.store.writesLeft != 0;
+        img.store.writesLeft = static_cast<std::size_t>(-1);
+
+        Regions owned;
+        for (const trl::DirEntry& e : members(img)) {
+            const std::string name(reinterpret_cast<const char*>(e.name));
+            owned.emplace_back(e.record.dataOffset, e.record.capacity);
+            Member r;
+            ASSERT_EQ(r.open(img, name, FO_READ), 0u) << stopAfter << " " << name;
+            const std::string content = r.read(img);
+            if (name == "keep") {
+                EXPECT_TRUE(content == std::string(50, 'k') || content == std::string(1500, 'k'))
+                    << stopAfter << ": " << content.size();
+            } else if (name != "new") {
+                EXPECT_EQ(content, std::string(50, name[0])) << stopAfter << " " << name;
+            }
+            r.close(img);
+        }
+        for (auto [off, len] : img.freeList())
+            for (auto [mo, ml] : owned)
+                EXPECT_TRUE(off + len <= mo || mo + ml <= off)
+                    << stopAfter << ": free region " << off << " overlaps a member at " << mo;
+        // The library stays writable after the interruption.
+        Member after;
+        EXPECT_EQ(after.open(img, "later", FO_WRITE), 0u) << stopAfter;
+        if (finished) break;
+        ASSERT_LT(stopAfter, 200u);
+    }
+}
+
+} // namespace

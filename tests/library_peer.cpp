@@ -1,0 +1,51 @@
+// The second process of the library tests. "verify <library> <count>" reads every member through
+// the file layer and checks it byte for byte (exit 0 when all match); "hold <library> <member>
+// <ready event> <go event>" keeps a member open for writing until told to let go (at most 20 s).
+#include "file_layer.h"
+#include "library/library.h"
+#include "library_test_content.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+int verify(const std::wstring& library, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string want = library_test::memberContent(i, library_test::recreated(i) ? 1 : 0);
+        FileHandle h = nullptr;
+        if (!fileOpen(h, (library + L"\\" + library_test::memberName(i)).c_str(), FO_READ))
+            return 100 + i;
+        std::string got(want.size() + 10, '\0');
+        const int n = fileRead(h, got.data(), static_cast<int>(got.size()));
+        fileClose(h);
+        if (n < 0 || got.substr(0, static_cast<std::size_t>(n)) != want) return 1000 + i;
+    }
+    return 0;
+}
+
+int hold(const std::wstring& library, const std::wstring& member, const wchar_t* ready,
+         const wchar_t* go) {
+    HANDLE readyEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready);
+    HANDLE goEvent = OpenEventW(SYNCHRONIZE, FALSE, go);
+    if (!readyEvent || !goEvent) return 2;
+    FileHandle h = nullptr;
+    if (!fileOpen(h, (library + L"\\" + member).c_str(), FO_WRITE)) return 3;
+    SetEvent(readyEvent);
+    const DWORD waited = WaitForSingleObject(goEvent, 20000);
+    fileClose(h);
+    CloseHandle(readyEvent);
+    CloseHandle(goEvent);
+    return waited == WAIT_OBJECT_0 ? 0 : 4;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && std::wcscmp(argv[1], L"verify") == 0) return verify(argv[2], _wtoi(argv[3]));
+    if (argc == 6 && std::wcscmp(argv[1], L"hold") == 0)
+        return hold(argv[2], argv[3], argv[4], argv[5]);
+    return 1;
+}
