@@ -97,8 +97,10 @@ void ClientTable::tick(ULONGLONG now) noexcept {
                 continue;
             }
         }
-        // Without a block there is no heartbeat either: such a client goes the same way.
-        if (now - client.heartbeatSeenAt < settings_.dropAfterMs) continue;
+        // Without a block there is no heartbeat either: such a client goes the same way. `now`
+        // was read before the lock, so a handshake in between can lie after it.
+        if (now <= client.heartbeatSeenAt || now - client.heartbeatSeenAt < settings_.dropAfterMs)
+            continue;
         if (settings_.verbose) {
             std::printf("client %u dropped: no heartbeat for %u ms\n",
                         static_cast<unsigned>(client.number),
