@@ -3,6 +3,7 @@
 #include "named_objects.h"
 
 #include "client_state.h"
+#include "srw_guard.h"
 
 #include <cstdio>
 
@@ -13,14 +14,6 @@ namespace {
 // three common handles under each other's feet; only opening and closing them is guarded, the
 // exchange itself stays serialised by the server's mutex alone.
 SRWLOCK commonLock = SRWLOCK_INIT;
-
-class CommonLockGuard {
-  public:
-    CommonLockGuard() noexcept { AcquireSRWLockExclusive(&commonLock); }
-    ~CommonLockGuard() { ReleaseSRWLockExclusive(&commonLock); }
-    CommonLockGuard(const CommonLockGuard&) = delete;
-    CommonLockGuard& operator=(const CommonLockGuard&) = delete;
-};
 
 bool commonOpen() noexcept {
     return state.hCommMap && state.hEvReq && state.hEvEnd;
@@ -48,7 +41,7 @@ const char* ClientObjectName::c_str() const noexcept {
 
 bool ensureCommon(std::uint8_t prefixFlag) noexcept {
     {
-        CommonLockGuard guard;
+        plwin::SrwExclusiveGuard guard(commonLock);
         if (!commonOpen()) {
             noGlobalPrefix = prefixFlag;
             state.hCommMap.reset(
@@ -65,7 +58,7 @@ bool ensureCommon(std::uint8_t prefixFlag) noexcept {
 }
 
 void closeCommon() noexcept {
-    CommonLockGuard guard;
+    plwin::SrwExclusiveGuard guard(commonLock);
     closeCommonLocked();
 }
 

@@ -4,6 +4,7 @@
 #include "trace.h"
 
 #include "client_state.h"
+#include "srw_guard.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -21,14 +22,6 @@ constexpr UINT kMessageTimeoutMs = 1000;
 
 SRWLOCK sendLock = SRWLOCK_INIT;
 
-class SendLockGuard {
-  public:
-    SendLockGuard() noexcept { AcquireSRWLockExclusive(&sendLock); }
-    ~SendLockGuard() { ReleaseSRWLockExclusive(&sendLock); }
-    SendLockGuard(const SendLockGuard&) = delete;
-    SendLockGuard& operator=(const SendLockGuard&) = delete;
-};
-
 bool send(HWND window, UINT message, WPARAM first, LPARAM second, DWORD_PTR& answer) noexcept {
     return SendMessageTimeoutW(window, message, first, second, SMTO_BLOCK | SMTO_ABORTIFHUNG,
                                kMessageTimeoutMs, &answer) != 0;
@@ -44,7 +37,7 @@ std::uint32_t littleEndian(const unsigned char* bytes) noexcept {
 void sendLine(const char* line) noexcept {
     const HWND window = FindWindowW(nullptr, kConsoleTitle);
     if (window == nullptr) return;
-    SendLockGuard guard;
+    plwin::SrwExclusiveGuard guard(sendLock);
     DWORD_PTR answer = 0;
     for (int query = 0; query < kTraceReadyQueries; ++query) {
         if (!send(window, kTraceReadyQuery, 0, 0, answer)) return;
