@@ -2,6 +2,7 @@
 // one client at a time, so a busy pipe is normal and waited for rather than reported.
 #include "control_client.h"
 
+#include "pipe_transfer.h"
 #include "unique_handle.h"
 
 #include <algorithm>
@@ -13,29 +14,6 @@ namespace {
 
 constexpr DWORD kRetryStepMs = 50;
 constexpr DWORD kBusyStepMs = 250;
-
-DWORD remainingMs(ULONGLONG deadline) noexcept {
-    const ULONGLONG now = GetTickCount64();
-    return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-}
-
-DWORD transfer(HANDLE pipe, HANDLE ioDone, bool write, void* buffer, DWORD length,
-               ULONGLONG deadline, DWORD& transferred) noexcept {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = ioDone;
-    ResetEvent(ioDone);
-    transferred = 0;
-    const BOOL done = write ? WriteFile(pipe, buffer, length, nullptr, &overlapped)
-                            : ReadFile(pipe, buffer, length, nullptr, &overlapped);
-    if (!done && GetLastError() != ERROR_IO_PENDING) return GetLastError();
-    if (!done && WaitForSingleObject(ioDone, remainingMs(deadline)) != WAIT_OBJECT_0) {
-        CancelIo(pipe);
-        GetOverlappedResult(pipe, &overlapped, &transferred, TRUE);
-        return ERROR_TIMEOUT;
-    }
-    if (!GetOverlappedResult(pipe, &overlapped, &transferred, FALSE)) return GetLastError();
-    return 0;
-}
 
 // Opens the pipe, waiting while it is busy or not there yet. Returns 0 or a Win32 error.
 DWORD connect(const wchar_t* pipeName, ULONGLONG deadline, plwin::UniqueHandle& pipe) noexcept {

@@ -4,6 +4,7 @@
 #include "control_channel.h"
 
 #include "reference_server.h"
+#include "pipe_transfer.h"
 #include "shared_security.h"
 
 #include <cstring>
@@ -17,32 +18,6 @@ constexpr DWORD kPipeBufferSize = 512;
 
 ULONGLONG now() noexcept {
     return GetTickCount64();
-}
-
-DWORD remainingMs(ULONGLONG deadline) noexcept {
-    const ULONGLONG current = now();
-    return current >= deadline ? 0 : static_cast<DWORD>(deadline - current);
-}
-
-// Runs one overlapped read or write to completion or until the deadline. Returns 0, or a Win32
-// error (ERROR_TIMEOUT when the deadline passed; the operation is then cancelled and finished).
-DWORD transfer(HANDLE pipe, HANDLE ioDone, bool write, void* buffer, DWORD length,
-               ULONGLONG deadline, DWORD& transferred) noexcept {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = ioDone;
-    ResetEvent(ioDone);
-    transferred = 0;
-    const BOOL done = write ? WriteFile(pipe, buffer, length, nullptr, &overlapped)
-                            : ReadFile(pipe, buffer, length, nullptr, &overlapped);
-    if (!done && GetLastError() != ERROR_IO_PENDING) return GetLastError();
-    if (!done && WaitForSingleObject(ioDone, remainingMs(deadline)) != WAIT_OBJECT_0) {
-        CancelIo(pipe);
-        // The cancelled operation still completes; the buffer must outlive it.
-        GetOverlappedResult(pipe, &overlapped, &transferred, TRUE);
-        return ERROR_TIMEOUT;
-    }
-    if (!GetOverlappedResult(pipe, &overlapped, &transferred, FALSE)) return GetLastError();
-    return 0;
 }
 
 } // namespace
