@@ -116,16 +116,20 @@ bool memberRelease(FileSlot& slot) noexcept {
     return lastFileError == 0;
 }
 
+// Starts work on the library file; on failure the reason is left in lastFileError.
+static bool beginViewOrFail(trl::LibView& view) noexcept {
+    const trl::Status begun = trl::beginView(view);
+    if (begun == trl::Status::ok) return true;
+    lastFileError = trl::errorFor(view, begun);
+    return false;
+}
+
 int memberRead(FileSlot& slot, void* buffer, int n) noexcept {
     lastFileError = 0;
     const Bound b = boundSlot(slot);
     if (!b.lib || !buffer || n <= 0) return 0;
     trl::LibView view = b.lib->view();
-    trl::Status begun = trl::beginView(view);
-    if (begun != trl::Status::ok) {
-        lastFileError = trl::errorFor(view, begun);
-        return 0;
-    }
+    if (!beginViewOrFail(view)) return 0;
     std::uint32_t error = 0;
     const std::int64_t got = trl::readMember(view, slot, buffer, n, error);
     lastFileError = error;
@@ -137,11 +141,7 @@ int memberWrite(FileSlot& slot, const void* buffer, int n) noexcept {
     const Bound b = boundSlot(slot);
     if (!b.lib || !buffer || n <= 0) return 0;
     trl::LibView view = b.lib->view();
-    trl::Status begun = trl::beginView(view);
-    if (begun != trl::Status::ok) {
-        lastFileError = trl::errorFor(view, begun);
-        return 0;
-    }
+    if (!beginViewOrFail(view)) return 0;
     std::uint32_t error = 0;
     const std::int64_t put = trl::writeMember(view, slot, buffer, n, trl::localStamp(), error);
     lastFileError = error;
@@ -153,11 +153,7 @@ bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept {
     const Bound b = boundSlot(slot);
     if (!b.lib) return false;
     trl::LibView view = b.lib->view();
-    trl::Status begun = trl::beginView(view);
-    if (begun != trl::Status::ok) {
-        lastFileError = trl::errorFor(view, begun);
-        return false;
-    }
+    if (!beginViewOrFail(view)) return false;
     std::uint32_t error = 0;
     const bool ok = trl::seekMember(view, slot, origin, offset, error);
     lastFileError = error;
@@ -169,11 +165,7 @@ bool memberSetSize(FileSlot& slot, std::int64_t n) noexcept {
     const Bound b = boundSlot(slot);
     if (!b.lib) return false;
     trl::LibView view = b.lib->view();
-    trl::Status begun = trl::beginView(view);
-    if (begun != trl::Status::ok) {
-        lastFileError = trl::errorFor(view, begun);
-        return false;
-    }
+    if (!beginViewOrFail(view)) return false;
     std::uint32_t error = 0;
     const bool ok = trl::setMemberSize(view, slot, n, trl::localStamp(), error);
     lastFileError = error;
