@@ -68,12 +68,21 @@ struct LocalMemoryTraits {
     static void close(pointer h) noexcept { ::LocalFree(h); }
 };
 
+// Brushes, pens, fonts, bitmaps, regions: the object must no longer be selected into a DC.
+template <typename T = HGDIOBJ> struct GdiObjectTraits {
+    using pointer = T;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::DeleteObject(h); }
+};
+
 // Events, mutexes, file mappings, threads, processes.
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFile = UniqueResource<FileHandleTraits>;
 using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
+template <typename T = HGDIOBJ> using UniqueGdiObject = UniqueResource<GdiObjectTraits<T>>;
+using UniqueBrush = UniqueGdiObject<HBRUSH>;
 
 // A view of a whole file mapping, unmapped when it goes out of scope. size() is what the system
 // actually mapped, so readers never trust a size written by the peer.
