@@ -1,0 +1,52 @@
+// The framework's view window.
+#include "ctr_view.h"
+
+#include "message_table.h"
+#include "runtime_state.h"
+
+CTR_View::CTR_View() {
+    initScreenWindow(screen, this, this, L"View", surfaceState);
+}
+
+CTR_View::~CTR_View() {
+    SurfaceState& state = *screen.surface.state;
+    if (state.nesting > 0) {
+        state.nesting = 1;
+        EndOutput(&screen.surface);
+    }
+    takeDownScreenWindow(screen);
+}
+
+LRESULT CTR_View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
+    if (result != MESSAGE_NOT_HANDLED) return result;
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void CTR_View::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CTR_View::OnDraw(CDC* dc) {
+    paintScreen(screen, dc, [this](DrawSurface* surface, const RECT& clip, bool changed) {
+        PaintContent(surface, clip, changed, 0);
+    });
+}
+
+void CTR_View::OnBeginPrinting(CDC*, CPrintInfo* info) {
+    if (info && info->m_bPreview) runtimeFlags().printPreview = 1;
+}
+
+void CTR_View::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CView* view) {
+    runtimeFlags().printPreview = 0;
+    CView::OnEndPrintPreview(dc, info, point, view);
+}
+
+int32_t CTR_View::PaintContent(DrawSurface*, const RECT&, bool, int32_t) {
+    return 0;
+}
+
+void CTR_View::OnSize(UINT type, int cx, int cy) {
+    CView::OnSize(type, cx, cy);
+    updateScreenSize(screen, nullptr);
+}

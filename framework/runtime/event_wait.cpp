@@ -1,0 +1,198 @@
+// Pumping window messages and waiting for events on the user-interface thread, and the keyboard
+// calls built on the wait.
+#include "events.h"
+
+#include "mfc.h"
+#include "screen_window.h"
+
+bool takeQueuedEvent(Event& event) noexcept;
+bool queueEmpty() noexcept;
+
+void (*IdleHook)() = nullptr;
+
+namespace {
+
+bool delivered = false;
+bool keyboardOnly = false;
+bool pointerMoved = false;
+EventHandler waitHandler = nullptr;
+intptr_t waitUserValue = 0;
+
+// How long the message wait sleeps before it looks again; a message ends it at once.
+constexpr DWORD MESSAGE_WAIT_MS = 1000;
+
+// One message through the application's pre-translation, translation and dispatch; false at
+// WM_QUIT. Only keyboard messages are taken while the keyboard-only flag is set.
+bool pumpOne() {
+    MSG msg;
+    UINT first = keyboardOnly ? WM_KEYFIRST : 0;
+    UINT last = keyboardOnly ? 0x109 : 0;
+    if (!PeekMessageW(&msg, nullptr, first, last, PM_REMOVE)) return true;
+    if (msg.message == WM_QUIT) return false;
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+bool messageWaiting() {
+    MSG msg;
+    UINT first = keyboardOnly ? WM_KEYFIRST : 0;
+    UINT last = keyboardOnly ? 0x109 : 0;
+    UINT flags = PM_NOREMOVE | (InSendMessage() ? PM_NOYIELD : 0);
+    return PeekMessageW(&msg, nullptr, first, last, flags) != 0;
+}
+
+int queueTail() noexcept {
+    return QueuedEventCount();
+}
+
+void sleepUntilMessage() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, MESSAGE_WAIT_MS, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void waitLoop() {
+    for (;;) {
+        if (ProcessEvents(1) == 0) return;
+        if (delivered) continue;
+        if (IdleHook) {
+            IdleHook();
+        } else {
+            sleepUntilMessage();
+        }
+    }
+}
+
+struct WaitForEventTarget {
+    Event* received;
+};
+
+int32_t copyEventAndStop(Event* event, intptr_t userValue) {
+    auto* target = reinterpret_cast<WaitForEventTarget*>(userValue);
+    *target->received = *event;
+    return EVENT_STOP;
+}
+
+} // namespace
+
+void setPointerMoved() noexcept {
+    pointerMoved = true;
+}
+
+int PumpMessages() {
+    if (messageWaiting()) {
+        do {
+            // An event added by the message shows as a longer queue (events are only taken
+            // out by delivery, which does not run while we pump).
+            int before = queueTail();
+            pointerMoved = false;
+            if (!pumpOne()) {
+                PostQuitMessage(0);
+                break;
+            }
+            if (!keyboardOnly && (queueTail() != before || pointerMoved)) break;
+        } while (messageWaiting());
+    }
+    if (CWinApp* app = AfxGetApp()) {
+        for (LONG count = 0; app->OnIdle(count); ++count) {
+        }
+    }
+    return 1;
+}
+
+int ProcessEvents(int pump) {
+    if (pump) PumpMessages();
+    delivered = false;
+    Event event;
+    while (takeQueuedEvent(event)) {
+        if (DeliverEvent(&event) == EVENT_STOP) return 0;
+        if (pump) PumpMessages();
+        delivered = true;
+    }
+    return 1;
+}
+
+void WaitEvents(EventHandler handler, intptr_t userValue) {
+    EventHandler savedHandler = waitHandler;
+    intptr_t savedUserValue = waitUserValue;
+    waitHandler = handler;
+    waitUserValue = userValue;
+    PostPointerEvent();
+    waitLoop();
+    PostPointerEvent();
+    waitHandler = savedHandler;
+    waitUserValue = savedUserValue;
+}
+
+EventHandler CurrentWaitHandler(intptr_t* userValue) noexcept {
+    if (userValue) *userValue = waitUserValue;
+    return waitHandler;
+}
+
+uint32_t WaitForEvent(ScreenWindow* screen, uint32_t typeMask, Event* received) {
+    Event local;
+    WaitForEventTarget target{received ? received : &local};
+    uint32_t mask = typeMask | ET_EXCLUSIVE;
+    if (!PushEventHandler(screen, copyEventAndStop, mask, reinterpret_cast<intptr_t>(&target))) {
+        return 0;
+    }
+    target.received->type = 0;
+    waitLoop();
+    PopEventHandler(screen, mask);
+    return target.received->type;
+}
+
+int GetKey(ScreenWindow* screen) {
+    Event event;
+    WaitForEvent(screen, ET_KEY, &event);
+    keyboardOnly = false;
+    return event.type == ET_KEY ? (event.code & 0xFFFF) : 0;
+}
+
+ScreenWindow* KeyAvailable(ScreenWindow* screen) {
+    keyboardOnly = true;
+    if (messageWaiting()) PumpMessages();
+    struct Search {
+        ScreenWindow* screen;
+        ScreenWindow* found;
+    } search{screen, nullptr};
+    ScanEvents(
+        [](Event* e, intptr_t user) -> int32_t {
+            auto* s = reinterpret_cast<Search*>(user);
+            if (e->type != ET_KEY || deliveryState(*e) == DS_CANCELLED) return 0;
+            if (s->screen && e->screen != s->screen) return 0;
+            s->found = e->screen;
+            return 1;
+        },
+        reinterpret_cast<intptr_t>(&search));
+    if (!search.found) keyboardOnly = false;
+    return search.found;
+}
+
+int PushKey(int code, DeliveryState state, ScreenWindow* screen) {
+    Event event;
+    event.type = ET_KEY;
+    event.code = code;
+    setDeliveryState(event, state);
+    event.screen = screen;
+    event.window = screen ? screen->ownerWindow : nullptr;
+    return PushEventFront(event) ? 1 : 0;
+}
+
+int PushKey(int code, ScreenWindow* screen) {
+    return PushKey(code, DS_NORMAL, screen);
+}
+int PushRawKey(int code, ScreenWindow* screen) {
+    return PushKey(code, DS_RAW, screen);
+}
+
+int PushKeys(const wchar_t* text, ScreenWindow* screen) {
+    int length = 0;
+    while (text[length]) ++length;
+    for (int i = length - 1; i >= 0; --i) {
+        if (!PushKey(text[i], DS_RAW, screen)) return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,48 @@
+// Input translation: the keyboard and mouse input modules, commands, the close request and the
+// default message handlers of the runtime's message table.
+#pragma once
+
+#include "event.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Registers the runtime's three input modules: keyboard, mouse, and one that lets everything
+// through and translates nothing.
+void RegisterInputModules();
+// Removes the mouse and keyboard modules (application exit).
+void RemoveInputModules();
+
+int32_t SendCommand(ScreenWindow* screen, uint32_t code);
+// Query close: 1 allowed, 0 refused.
+int32_t QueryClose();
+// The close command's work: if the close is allowed, post terminate and mark the application
+// closing.
+void CloseRequest();
+uint8_t SetHelpKeyMode(int mode);
+uint8_t HelpKeyMode() noexcept;
+uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y);
+
+// The screen window's two operations.
+int32_t screenDefaultEvent(ScreenWindow* screen, Event* event);
+int32_t screenDefaultCommand(ScreenWindow* screen, uint32_t code, intptr_t userValue);
+
+// The key code of a virtual key with a modifier (0 none, 1 Shift, 2 Ctrl, 3 Alt); 0 when the key
+// has no entry.
+int32_t keyCodeForVirtualKey(unsigned virtualKey, int modifier) noexcept;
+
+// Message handlers of the default table.
+LRESULT translateMessageHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT mouseMoveHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT activateAppHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT commandHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT sysCommandHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT endSessionHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT queryEndSessionHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT createHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT menuSelectHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT sysColourChangeHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+LRESULT displayChangeHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);
+// WM_MOUSELEAVE, before the table is consulted.
+void pointerLeft(ScreenWindow* screen);

@@ -1,0 +1,223 @@
+// The keyboard and mouse input modules: window messages of a screen window become key and mouse
+// events, and the mouse filter keeps each window's button state and pointer position.
+#include "input.h"
+
+#include "events.h"
+#include "runtime_state.h"
+#include "screen_window.h"
+
+namespace {
+
+uint8_t helpKeyMode = 1;
+constexpr unsigned VK_F1_KEY = 0x70;
+constexpr unsigned ALT_SCAN_CODE = 0x38;
+
+int heldModifier() noexcept {
+    if (GetKeyState(VK_SHIFT) < 0) return 1;
+    if (GetKeyState(VK_CONTROL) < 0) return 2;
+    if (GetKeyState(VK_MENU) < 0) return 3;
+    return 0;
+}
+
+void postHelpKeyMessage() {
+    ScreenWindow* target = MainScreen ? MainScreen : firstScreenWindow();
+    if (target && target->ownerWindow && target->ownerWindow->m_hWnd) {
+        ::PostMessageW(target->ownerWindow->m_hWnd, MSG_HELP_KEY, 0, 0);
+    }
+}
+
+// A character of the window's text as one byte of the OEM code page, or of the ANSI code page
+// for characters typed with the Alt key held (scan code 0x38), as they already are.
+int32_t characterCode(wchar_t character, unsigned scanCode) {
+    char byte = 0;
+    BOOL usedDefault = FALSE;
+    UINT codePage = scanCode == ALT_SCAN_CODE ? CP_ACP : CP_OEMCP;
+    if (WideCharToMultiByte(codePage, 0, &character, 1, &byte, 1, nullptr, &usedDefault) != 1) {
+        return 0;
+    }
+    return static_cast<unsigned char>(byte);
+}
+
+int32_t keyboardTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+    if (message < WM_KEYFIRST || message > 0x109) return 0;
+    Event event;
+    event.type = ET_KEY;
+    int32_t code = 0;
+    if (message == WM_CHAR && wParam == 9) return 1;
+    if (message != WM_CHAR && (wParam == VK_SHIFT || wParam == VK_CONTROL)) {
+        event.type = message == WM_KEYUP ? ET_MODIFIER_UP : ET_MODIFIER_DOWN;
+        code = wParam == VK_SHIFT ? 1 : 4;
+    } else if (message == WM_KEYDOWN) {
+        code = keyCodeForVirtualKey(static_cast<unsigned>(wParam), heldModifier());
+        if (wParam == VK_F1_KEY && helpKeyMode == 0) {
+            postHelpKeyMessage();
+            return 1;
+        }
+    } else if (message == WM_CHAR) {
+        unsigned scanCode = (static_cast<unsigned>(lParam) >> 16) & 0xFF;
+        code = characterCode(static_cast<wchar_t>(wParam), scanCode);
+    } else {
+        return 1;
+    }
+    if (code == 0) return 1;
+    event.code = code;
+    event.screen = screen;
+    event.window = screen->ownerWindow;
+    PostEvent(event);
+    return 1;
+}
+
+int32_t mouseTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM, LPARAM lParam) {
+    if (message < WM_MOUSEFIRST || message > 0x20D) return 0;
+    if (!screen->mouseEventsEnabled) return 1;
+    Event event;
+    event.code = static_cast<int16_t>(LOWORD(lParam));
+    event.y = static_cast<int16_t>(HIWORD(lParam));
+    event.screen = screen;
+    event.window = screen->ownerWindow;
+    switch (message) {
+    case WM_MOUSEMOVE:
+        setPointerMoved();
+        if (Event* queued = findQueuedPointerEvent(screen)) {
+            setDeliveryState(*queued, DS_REREAD_POINTER);
+            return 0;
+        }
+        event.type = ET_POINTER;
+        break;
+    case WM_LBUTTONDOWN:
+        event.type = ET_LEFT_DOWN;
+        break;
+    case WM_LBUTTONUP:
+        event.type = ET_LEFT_UP;
+        break;
+    case WM_LBUTTONDBLCLK:
+        event.type = ET_LEFT_DOUBLE;
+        break;
+    case WM_RBUTTONDOWN:
+        event.type = ET_RIGHT_DOWN;
+        break;
+    case WM_RBUTTONUP:
+        event.type = ET_RIGHT_UP;
+        break;
+    case WM_RBUTTONDBLCLK:
+        event.type = ET_RIGHT_DOUBLE;
+        break;
+    case WM_MBUTTONDOWN:
+        event.type = ET_MIDDLE_DOWN;
+        break;
+    case WM_MBUTTONUP:
+        event.type = ET_MIDDLE_UP;
+        break;
+    case WM_MBUTTONDBLCLK:
+        event.type = ET_MIDDLE_DOUBLE;
+        break;
+    default:
+        event.type = 0; // wheel and extra buttons: an event no handler receives
+        break;
+    }
+    PostEvent(event);
+    return 1;
+}
+
+void readPointer(ScreenWindow* screen) {
+    CWnd* owner = screen->ownerWindow;
+    if (!owner || !owner->m_hWnd || !owner->IsWindowVisible()) return;
+    POINT p;
+    if (!GetCursorPos(&p) || !ScreenToClient(owner->m_hWnd, &p)) return;
+    screen->pointerX = p.x;
+    screen->pointerY = p.y;
+}
+
+int32_t mouseFilter(Event* event) {
+    ScreenWindow* screen = event->screen;
+    if (!screen) return 1;
+    switch (event->type) {
+    case ET_LEFT_DOWN:
+        screen->mouseButtons = 1;
+        break;
+    case ET_RIGHT_DOWN:
+        screen->mouseButtons = 2;
+        break;
+    case ET_MIDDLE_DOWN:
+        screen->mouseButtons = 4;
+        break;
+    case ET_LEFT_UP:
+    case ET_RIGHT_UP:
+    case ET_MIDDLE_UP:
+    case ET_BUTTON_RELEASED:
+        screen->mouseButtons = 0;
+        break;
+    case ET_SET_BUTTONS:
+        screen->mouseButtons = event->buttonState;
+        break;
+    case ET_POINTER:
+        if (deliveryState(*event) == DS_REREAD_POINTER) {
+            readPointer(screen);
+            event->code = screen->pointerX;
+            event->y = screen->pointerY;
+            setDeliveryState(*event, DS_NORMAL);
+        }
+        if (event->code != screen->pointerX || event->y != screen->pointerY) {
+            hideCrossOnce(screen);
+            screen->pointerX = event->code;
+            screen->pointerY = event->y;
+            showCrossOnce(screen);
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int32_t keyboardFilter(Event*) {
+    return 1;
+}
+int32_t acceptEverything(Event*) {
+    return 1;
+}
+
+} // namespace
+
+void RegisterInputModules() {
+    AddInputModule(keyboardFilter, keyboardTranslator, nullptr);
+    AddInputModule(mouseFilter, mouseTranslator, nullptr);
+    AddInputModule(acceptEverything, nullptr, nullptr);
+}
+
+void RemoveInputModules() {
+    RemoveInputModule(mouseFilter);
+    RemoveInputModule(keyboardFilter);
+}
+
+uint8_t SetHelpKeyMode(int mode) {
+    uint8_t previous = helpKeyMode;
+    switch (mode) {
+    case 0:
+        helpKeyMode = 1;
+        break;
+    case 1:
+        helpKeyMode = 0;
+        break;
+    case 2:
+        ++helpKeyMode;
+        break;
+    case 3:
+        if (helpKeyMode) --helpKeyMode;
+        break;
+    default:
+        break;
+    }
+    return previous;
+}
+
+uint8_t HelpKeyMode() noexcept {
+    return helpKeyMode;
+}
+
+uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y) {
+    if (x) *x = screen->pointerX;
+    if (y) *y = screen->pointerY;
+    return screen->mouseButtons;
+}

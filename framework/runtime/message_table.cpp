@@ -1,0 +1,86 @@
+// The message handler table with its initial contents and the dispatch that every screen window
+// runs before the application framework sees a message.
+#include "message_table.h"
+
+#include "input.h"
+#include "screen_window.h"
+
+namespace {
+
+struct MessageEntry {
+    UINT message;
+    MessageHandler handler;
+};
+
+MessageEntry table[MESSAGE_TABLE_CAPACITY] = {
+    {WM_MOUSEMOVE, mouseMoveHandler},
+    {WM_NCMOUSEMOVE, noMessageHandler},
+    {WM_LBUTTONDOWN, translateMessageHandler},
+    {WM_LBUTTONUP, translateMessageHandler},
+    {WM_LBUTTONDBLCLK, translateMessageHandler},
+    {WM_RBUTTONDOWN, translateMessageHandler},
+    {WM_RBUTTONUP, translateMessageHandler},
+    {WM_RBUTTONDBLCLK, translateMessageHandler},
+    {WM_MBUTTONDOWN, translateMessageHandler},
+    {WM_MBUTTONUP, translateMessageHandler},
+    {WM_MBUTTONDBLCLK, translateMessageHandler},
+    {WM_KEYDOWN, translateMessageHandler},
+    {WM_KEYUP, translateMessageHandler},
+    {WM_DEADCHAR, translateMessageHandler},
+    {WM_CHAR, translateMessageHandler},
+    {WM_QUERYNEWPALETTE, noMessageHandler},
+    {WM_SETCURSOR, setWindowCursorMessage},
+    {WM_ERASEBKGND, eraseBackground},
+    {WM_ACTIVATEAPP, activateAppHandler},
+    {WM_COMMNOTIFY, noMessageHandler},
+    {WM_GETMINMAXINFO, noMessageHandler},
+    {WM_WINDOWPOSCHANGED, noMessageHandler},
+    {WM_COMMAND, commandHandler},
+    {WM_SYSCOMMAND, sysCommandHandler},
+    {WM_ENDSESSION, endSessionHandler},
+    {WM_QUERYENDSESSION, queryEndSessionHandler},
+    {WM_SIZE, noMessageHandler},
+    {WM_CREATE, createHandler},
+    {WM_MENUSELECT, menuSelectHandler},
+    {WM_SYSCOLORCHANGE, sysColourChangeHandler},
+    {WM_DISPLAYCHANGE, displayChangeHandler},
+    {0x46F, noMessageHandler},
+    {WM_NOTIFY, noMessageHandler},
+    {FREE_MESSAGE_ENTRY, noMessageHandler},
+    {FREE_MESSAGE_ENTRY, noMessageHandler},
+    {FREE_MESSAGE_ENTRY, noMessageHandler},
+    {FREE_MESSAGE_ENTRY, noMessageHandler},
+    {FREE_MESSAGE_ENTRY, noMessageHandler},
+};
+
+constexpr UINT DDE_FIRST = 0x3E0;
+constexpr UINT DDE_LAST = 0x3E8;
+
+} // namespace
+
+LRESULT noMessageHandler(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    return MESSAGE_NOT_HANDLED;
+}
+
+MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler) {
+    for (MessageEntry& entry : table) {
+        if (entry.message != message && entry.message != FREE_MESSAGE_ENTRY) continue;
+        MessageHandler previous = entry.handler;
+        entry.message = message;
+        entry.handler = handler ? handler : noMessageHandler;
+        return previous;
+    }
+    return nullptr;
+}
+
+LRESULT DispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSELEAVE) {
+        pointerLeft(screen);
+        return MESSAGE_NOT_HANDLED;
+    }
+    if (message >= DDE_FIRST && message <= DDE_LAST) return MESSAGE_NOT_HANDLED;
+    for (const MessageEntry& entry : table) {
+        if (entry.message == message) return entry.handler(screen, message, wParam, lParam);
+    }
+    return MESSAGE_NOT_HANDLED;
+}

@@ -1,0 +1,35 @@
+// Process-wide state of the console-window runtime that the application skeleton sets up and the
+// default handlers read: the close command id, the quit request, the main frame's screen window,
+// the application's active and closing flags, the cursor table and the print-preview flag.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct ScreenWindow;
+
+constexpr uint32_t CMD_POPUP_SELECTED = 0x3EA0000;
+constexpr uint32_t CMD_ITEM_UNDER_POINTER = 0x3EB0000;
+constexpr uint32_t CMD_CHOSEN = 0x3EC0000;
+constexpr UINT MSG_HELP_KEY = 0x46F;
+constexpr int CURSOR_TABLE_SIZE = 22;
+
+extern uint16_t CloseCommandId;
+extern uint8_t QuitRequested;
+extern ScreenWindow* MainScreen;
+extern HCURSOR CursorTable[CURSOR_TABLE_SIZE];
+
+inline uint32_t closeCommand() noexcept {
+    return CMD_CHOSEN + CloseCommandId;
+}
+
+struct RuntimeFlags {
+    uint8_t applicationActive = 1;
+    uint8_t closing = 0; // set once a terminate has been posted for the end
+    uint8_t printPreview = 0;
+};
+RuntimeFlags& runtimeFlags() noexcept;
+
+// Reload of the display size settings on WM_DISPLAYCHANGE; installed by the display-size module.
+extern void (*ReloadSizeSettings)();

@@ -1,0 +1,158 @@
+// Screen windows and drawing surfaces. Every framework view and frame owns one ScreenWindow: it
+// sees the window's messages before the application framework does, carries the window's input
+// state and a DrawSurface, the target on which text is written in character cells. There is no
+// text buffer: output goes straight to the window's device context, and repainting is the
+// program's business.
+#pragma once
+
+#include "event.h"
+
+#include "mfc.h"
+
+#include <cstdint>
+
+class CTR_View;
+struct DrawSurface;
+
+// The state a surface draws with; a paint pushes a temporary one on top of it.
+struct SurfaceState {
+    COLORREF drawColour = 0xC0C0C0;
+    COLORREF textColour = 0xC0C0C0;
+    COLORREF textBackground = 0x000000;
+    int drawMode = R2_COPYPEN;
+    uint8_t cellHeight = 16;
+    uint8_t cellWidth = 8;
+    int32_t cursorColumn = 0;
+    int32_t cursorRow = 0;
+    int32_t yMax = 479;
+    int32_t nesting = 0;
+    CWnd* window = nullptr;
+    ScreenWindow* screen = nullptr;
+    CDC* dc = nullptr; // where output goes; null outside output
+    CDC ownDc;         // holds the window's common device context while output is open
+    HGDIOBJ selectedBefore = nullptr;
+    uint8_t flags = 0;
+    int32_t stockFontId = 0;
+    HFONT stockFont = nullptr;
+    HFONT programFont = nullptr; // deleted when output closes
+    int32_t transparentText = 0;
+    SurfaceState* previousState = nullptr;
+    CDC* previousDc = nullptr;
+};
+
+// Flag bits of SurfaceState::flags.
+constexpr uint8_t SS_DC_FROM_OUTSIDE = 0x1; // paint or print: not ours to release
+constexpr uint8_t SS_KEEP_FONT = 0x2;       // do not re-select the stock font on BeginOutput
+
+struct DrawSurface {
+    int32_t left = 0, bottom = 0, right = 639, top = 479; // surface coordinates, y upwards
+    int32_t crossLeft = 0, crossRight = 639, crossTop = 0, crossBottom = 479; // device pixels
+    SurfaceState* state = nullptr;
+    wchar_t name[21] = L"View";
+};
+
+using CommandCallback = int32_t (*)(ScreenWindow* screen, uint32_t code, intptr_t userValue);
+using CrossRoutine = void (*)(DrawSurface* surface, int32_t x, int32_t y, int32_t draw);
+
+// The two operations every screen window answers (see screen_events.cpp).
+struct ScreenOperations {
+    int32_t (*defaultEvent)(ScreenWindow* screen, Event* event);
+    int32_t (*defaultCommand)(ScreenWindow* screen, uint32_t code, intptr_t userValue);
+};
+
+struct ScreenWindow {
+    const ScreenOperations* operations = nullptr;
+    CWnd* ownerWindow = nullptr;
+    CTR_View* view = nullptr;
+    CWnd* mainFrame = nullptr;
+    int16_t noMinimise = 0;
+    int16_t backgroundIndex = 15; // -1: never erase
+    uint32_t handledMask = 0;
+    DrawSurface surface;
+    CommandCallback commandCallback = nullptr;
+    intptr_t commandUserValue = 0;
+    ScreenWindow* next = nullptr;
+    RECT lastClientRect{};
+    void* panels = nullptr;
+    uint8_t menuLockCount = 0;
+    uint8_t mouseButtons = 0;
+    int32_t pointerX = 0, pointerY = 0;
+    int16_t cursorShape = 0;
+    HCURSOR cursorHandle = nullptr;
+    CrossRoutine crossRoutine = nullptr;
+    CrossRoutine userCrossRoutine = nullptr;
+    DrawSurface* crossSurface = nullptr;
+    int32_t hideCount = 1;
+    uint8_t mouseEventsEnabled = 1;
+    uint8_t mouseInside = 0;
+};
+
+// Process-wide pointers to the program's current view, its screen window and surface.
+extern CTR_View* CurrentView;
+extern ScreenWindow* CurrentScreen;
+extern DrawSurface* CurrentSurface;
+
+// Joins the process-wide list (creation order) and binds the surface to the state record.
+void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const wchar_t* name,
+                      SurfaceState& state);
+// Cancels the queued events addressed to it and leaves the list.
+void takeDownScreenWindow(ScreenWindow& screen);
+ScreenWindow* firstScreenWindow() noexcept;
+ScreenWindow* findScreenWindow(HWND window) noexcept;
+
+// Size update with or without a device context; true when the client rectangle changed.
+bool updateScreenSize(ScreenWindow& screen, CDC* dc);
+void setCrossLimitsFromArea(DrawSurface& surface) noexcept;
+// Pushes a temporary state for a paint on dc (unless dc is already the surface's), toggles the
+// outside-context flag and opens output; the clip box comes back in surface coordinates.
+struct PaintBracket {
+    SurfaceState temporary;
+    bool pushed = false;
+};
+void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT& clipBox);
+void endPaintOutput(DrawSurface& surface, PaintBracket& bracket);
+
+// Output brackets and fonts.
+void BeginOutput(DrawSurface* surface);
+void EndOutput(DrawSurface* surface);
+int32_t SetScreenFont(DrawSurface* surface, int32_t stockFontId);
+int32_t SetOemFont(DrawSurface* surface, int32_t on);
+
+// Output is refused before the framework's start-up marks it available and after the end.
+void SetOutputAvailable(bool available) noexcept;
+bool OutputAvailable() noexcept;
+
+// Text output in cells.
+int ScreenPrintf(DrawSurface* surface, const wchar_t* format, ...);
+int ScreenPrintfAttr(DrawSurface* surface, uint32_t attribute, const wchar_t* format, ...);
+int PutChar(DrawSurface* surface, int character);
+void SetTextCursor(DrawSurface* surface, int32_t column, int32_t row);
+void GetTextCursor(DrawSurface* surface, int32_t* column, int32_t* row);
+void SetTextColours(DrawSurface* surface, int foreground, int background);
+void SetTextAttr(DrawSurface* surface, uint32_t attribute);
+void GetTextColours(DrawSurface* surface, COLORREF* foreground, COLORREF* background);
+void FillCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2,
+               int colourIndex);
+void ClearCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2);
+void ScrollCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2,
+                 int32_t lines);
+void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, int block,
+                   uint32_t attribute);
+void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, uint32_t attribute);
+void SetWindowTitle(CWnd* window, const wchar_t* text);
+
+// Cursor shapes and the drawn cross.
+int16_t SetWindowCursor(ScreenWindow* screen, int16_t shape);
+void SetCrossRoutine(ScreenWindow* screen, CrossRoutine routine);
+void ShowCross(ScreenWindow* screen);
+void HideCross(ScreenWindow* screen);
+void hideCrossOnce(ScreenWindow* screen);
+void showCrossOnce(ScreenWindow* screen);
+// The pointer left the window: erase the cross and forget it.
+void forgetCross(ScreenWindow* screen);
+// Enables or disables mouse events of one window, or of all when screen is null.
+void EnableMouseEvents(ScreenWindow* screen, int enabled);
+
+// Message handlers of the table that belong to screen windows (background and cursor).
+LRESULT eraseBackground(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT setWindowCursorMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);

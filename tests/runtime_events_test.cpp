@@ -1,0 +1,372 @@
+// The event queue, handler stack, message table, waits and input translation, driven through
+// real windows and real messages.
+#include "runtime_fixture.h"
+
+#include "event_ring.h"
+#include "message_table.h"
+
+#include <vector>
+
+namespace {
+
+Event keyEvent(int code, ScreenWindow* screen) {
+    Event e;
+    e.type = ET_KEY;
+    e.code = code;
+    e.screen = screen;
+    return e;
+}
+
+struct Recorder {
+    std::vector<Event> events;
+    int32_t answer = EVENT_HANDLED;
+    static int32_t handle(Event* e, intptr_t user) {
+        auto* r = reinterpret_cast<Recorder*>(user);
+        r->events.push_back(*e);
+        return r->answer;
+    }
+    intptr_t user() { return reinterpret_cast<intptr_t>(this); }
+};
+
+} // namespace
+
+TEST(EventRingTest, HoldsSixtyThreeAndRefusesTheNext) {
+    EventRing ring;
+    for (int i = 0; i < 63; ++i) ASSERT_TRUE(ring.append(keyEvent(i, nullptr))) << i;
+    EXPECT_TRUE(ring.full());
+    EXPECT_FALSE(ring.append(keyEvent(99, nullptr)));
+    EXPECT_FALSE(ring.pushFront(keyEvent(99, nullptr)));
+    EXPECT_EQ(ring.size(), 63);
+    Event e;
+    for (int i = 0; i < 63; ++i) {
+        ASSERT_TRUE(ring.take(e));
+        EXPECT_EQ(e.code, i);
+    }
+    EXPECT_FALSE(ring.take(e));
+}
+
+TEST(EventRingTest, ScanDropsCancelledEventsAtBothEnds) {
+    EventRing ring;
+    for (int i = 0; i < 5; ++i) ring.append(keyEvent(i, nullptr));
+    setDeliveryState(ring.at(0), DS_CANCELLED);
+    setDeliveryState(ring.at(2), DS_CANCELLED);
+    setDeliveryState(ring.at(4), DS_CANCELLED);
+    std::vector<int> seen;
+    EXPECT_EQ(ring.scan([&](Event& e) {
+        seen.push_back(e.code);
+        return 0;
+    }),
+              0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3})) << "the cancelled one in the middle is visited";
+    EXPECT_EQ(ring.size(), 3);
+}
+
+TEST_F(RuntimeWindowTest, FullQueueLosesTheEvent) {
+    for (int i = 0; i < 63; ++i) ASSERT_EQ(PostEvent(keyEvent(i, CurrentScreen)), 1);
+    EXPECT_EQ(PostEvent(keyEvent(64, CurrentScreen)), 0);
+    EXPECT_EQ(QueuedEventCount(), 63);
+    EXPECT_EQ(PushKeys(L"x", CurrentScreen), 0);
+}
+
+TEST_F(RuntimeWindowTest, HandlerAnswersDecideWhoSeesTheEvent) {
+    Recorder lower, upper;
+    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, lower.user()), 1);
+    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, upper.user()), 1);
+    struct Case {
+        int32_t upperAnswer;
+        size_t lowerSees;
+        int32_t result;
+    } cases[] = {{EVENT_NOT_HANDLED, 1, EVENT_HANDLED},
+                 {EVENT_HANDLED, 0, EVENT_HANDLED},
+                 {EVENT_STOP, 0, EVENT_STOP}};
+    for (const Case& c : cases) {
+        lower.events.clear();
+        upper.answer = c.upperAnswer;
+        Event e = keyEvent(65, CurrentScreen);
+        EXPECT_EQ(DeliverEvent(&e), c.result) << c.upperAnswer;
+        EXPECT_EQ(lower.events.size(), c.lowerSees) << c.upperAnswer;
+    }
+    EXPECT_EQ(CurrentScreen->handledMask, ET_KEY);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 1);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 1);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 0);
+    EXPECT_EQ(CurrentScreen->handledMask, 0u);
+}
+
+TEST_F(RuntimeWindowTest, ExclusiveEntrySwallowsItsWindowsOtherEvents) {
+    Recorder below, exclusive;
+    PushEventHandler(nullptr, Recorder::handle, ET_ALL, below.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY | ET_EXCLUSIVE, exclusive.user());
+    Event click;
+    click.type = ET_LEFT_DOWN;
+    click.screen = CurrentScreen;
+    EXPECT_EQ(DeliverEvent(&click), EVENT_HANDLED);
+    EXPECT_TRUE(below.events.empty()) << "a click on the window stops at the exclusive entry";
+    Event elsewhere = click;
+    elsewhere.screen = &frame->screen;
+    DeliverEvent(&elsewhere);
+    EXPECT_EQ(below.events.size(), 1u) << "other windows' events pass";
+    PopEventHandler(CurrentScreen, ET_KEY | ET_EXCLUSIVE);
+    PopEventHandler(nullptr, ET_ALL);
+}
+
+TEST_F(RuntimeWindowTest, HandlerStackHoldsSixteen) {
+    Recorder r;
+    int pushed = 0;
+    while (PushEventHandler(nullptr, Recorder::handle, 0x40000000u + pushed, r.user())) ++pushed;
+    EXPECT_EQ(pushed, 16);
+    for (int i = pushed - 1; i >= 0; --i) EXPECT_EQ(PopEventHandler(nullptr, 0x40000000u + i), 1);
+}
+
+TEST_F(RuntimeWindowTest, UnroutedEventReachesEveryInterestedHandlerAndOtherWindowsOnce) {
+    Recorder r;
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, r.user());
+    Event e;
+    e.type = ET_KEY;
+    e.code = 7;
+    PostEvent(e);
+    EXPECT_EQ(QueuedEventCount(), 2) << "one for the handler's window, one for the frame";
+    ProcessEvents(0);
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0].screen, CurrentScreen);
+    PopEventHandler(CurrentScreen, ET_KEY);
+}
+
+TEST(MessageTableTest, RegistrationReplacesTakesFreeEntriesAndFillsUp) {
+    auto mine = [](ScreenWindow*, UINT, WPARAM, LPARAM) -> LRESULT { return 5; };
+    EXPECT_EQ(RegisterMessageHandler(WM_SIZE, mine), &noMessageHandler);
+    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), 5);
+    EXPECT_EQ(RegisterMessageHandler(WM_SIZE, nullptr), static_cast<MessageHandler>(mine));
+    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), MESSAGE_NOT_HANDLED);
+    // Five free entries; messages from the application range that no window receives.
+    for (UINT m = 0; m < 5; ++m) {
+        EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3000 + m, mine), &noMessageHandler) << m;
+    }
+    EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3005, mine), nullptr);
+    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3005, 0, 0), MESSAGE_NOT_HANDLED);
+    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3004, 0, 0), 5);
+    EXPECT_EQ(DispatchScreenMessage(nullptr, 0x3E4, 0, 0), MESSAGE_NOT_HANDLED) << "DDE range";
+}
+
+namespace {
+
+int32_t outerWaitHandler(Event*, intptr_t) {
+    return EVENT_NOT_HANDLED;
+}
+
+int32_t stopOnKey(Event* e, intptr_t user) {
+    auto* log = reinterpret_cast<std::vector<int>*>(user);
+    if (e->type != ET_KEY) return EVENT_NOT_HANDLED;
+    log->push_back(e->code);
+    if (e->code == 'n') {
+        // The inner wait ends at the q pushed in front; the outer one then goes on with a, b, x.
+        PushKeys(L"ab", CurrentScreen);
+        PushKey('q', CurrentScreen);
+        WaitEvents(nullptr, 0);
+        intptr_t restored = 0;
+        if (CurrentWaitHandler(&restored) != outerWaitHandler || restored != 77) {
+            log->push_back(-1);
+        }
+    }
+    return e->code == 'q' ? EVENT_STOP : EVENT_HANDLED;
+}
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, NestedWaitsEndIndependently) {
+    std::vector<int> log;
+    PushEventHandler(CurrentScreen, stopOnKey, ET_KEY, reinterpret_cast<intptr_t>(&log));
+    PushKeys(L"nxq", CurrentScreen);
+    WaitEvents(outerWaitHandler, 77);
+    PopEventHandler(CurrentScreen, ET_KEY);
+    EXPECT_EQ(log, (std::vector<int>{'n', 'q', 'a', 'b', 'x', 'q'}));
+    EXPECT_EQ(KeyAvailable(CurrentScreen), nullptr);
+    EXPECT_EQ(CurrentWaitHandler(nullptr), nullptr);
+}
+
+TEST_F(RuntimeWindowTest, PushedKeysComeBackInOrder) {
+    ASSERT_EQ(PushKeys(L"abc", CurrentScreen), 1);
+    EXPECT_EQ(GetKey(CurrentScreen), 97);
+    EXPECT_EQ(GetKey(CurrentScreen), 98);
+    EXPECT_EQ(GetKey(CurrentScreen), 99);
+}
+
+TEST_F(RuntimeWindowTest, WaitForEventSwallowsOtherEventsOfTheWindow) {
+    Recorder below;
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, below.user());
+    Event click;
+    click.type = ET_LEFT_DOWN;
+    click.screen = CurrentScreen;
+    PostEvent(click);
+    PostEvent(keyEvent(0x41, CurrentScreen));
+    Event received;
+    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_KEY, &received), static_cast<uint32_t>(ET_KEY));
+    EXPECT_EQ(received.code, 0x41);
+    EXPECT_TRUE(below.events.empty());
+    PopEventHandler(CurrentScreen, ET_ALL);
+}
+
+TEST_F(RuntimeWindowTest, TerminateEndsAWaitWhoseHandlerNeverStops) {
+    Recorder never;
+    never.answer = EVENT_HANDLED;
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, never.user());
+    Event terminate;
+    terminate.type = ET_SYSTEM;
+    terminate.code = SYS_TERMINATE;
+    PostEvent(terminate);
+    WaitEvents(Recorder::handle, never.user()); // returns because the frame's copy stops it
+    PopEventHandler(CurrentScreen, ET_ALL);
+    SUCCEED();
+}
+
+TEST_F(RuntimeWindowTest, CloseBoxBecomesTheCloseCommandAndEndsTheWait) {
+    frame->PostMessageW(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Recorder never;
+    WaitEvents(Recorder::handle, never.user());
+    EXPECT_TRUE(IsWindow(frame->m_hWnd)) << "the window is not closed by the system";
+    EXPECT_EQ(runtimeFlags().closing, 1);
+}
+
+TEST_F(RuntimeWindowTest, QueryCloseAsksTheHandlers) {
+    Recorder refuse;
+    refuse.answer = EVENT_HANDLED;
+    PushEventHandler(nullptr, Recorder::handle, ET_SYSTEM, refuse.user());
+    EXPECT_EQ(QueryClose(), 0);
+    ASSERT_EQ(refuse.events.size(), 1u);
+    EXPECT_EQ(refuse.events[0].code, SYS_QUERY_CLOSE);
+    PopEventHandler(nullptr, ET_SYSTEM);
+    EXPECT_EQ(QueryClose(), 1);
+}
+
+namespace {
+
+struct KeyCase {
+    UINT message;
+    WPARAM key;
+    BYTE held; // VK_SHIFT, VK_CONTROL, VK_MENU or 0
+    uint32_t type;
+    int32_t code;
+};
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, KeyMessagesBecomeTableCodes) {
+    const KeyCase cases[] = {
+        {WM_KEYDOWN, VK_F5, 0, ET_KEY, 319},
+        {WM_KEYDOWN, VK_F1, VK_CONTROL, ET_KEY, 350},
+        {WM_KEYDOWN, VK_UP, VK_SHIFT, ET_KEY, 56},
+        {WM_KEYDOWN, VK_DELETE, VK_CONTROL, ET_KEY, 403},
+        {WM_KEYDOWN, VK_TAB, VK_MENU, ET_KEY, 256},
+        {WM_KEYDOWN, VK_F11, VK_MENU, ET_KEY, 389},
+        {WM_KEYDOWN, VK_CLEAR, 0, ET_KEY, 256},
+        {WM_KEYDOWN, VK_TAB, VK_SHIFT, ET_KEY, 271},
+        {WM_KEYUP, VK_SHIFT, 0, ET_MODIFIER_UP, 1},
+        {WM_KEYDOWN, VK_CONTROL, 0, ET_MODIFIER_DOWN, 4},
+        {WM_CHAR, L'a', 0, ET_KEY, 'a'},
+        {WM_CHAR, 0xE4, 0, ET_KEY, 0x84}, // a-umlaut in the OEM code page
+    };
+    for (const KeyCase& c : cases) {
+        BYTE state[256] = {};
+        if (c.held) state[c.held] = 0x80;
+        SetKeyboardState(state);
+        view->PostMessageW(c.message, c.key, 1);
+        Event received;
+        received.type = 0;
+        EXPECT_EQ(WaitForEvent(CurrentScreen, c.type, &received), c.type) << c.key;
+        EXPECT_EQ(received.code, c.code) << "message " << c.message << " key " << c.key;
+    }
+    BYTE clear[256] = {};
+    SetKeyboardState(clear);
+    // Keys without a code and Tab as a character make no event.
+    view->PostMessageW(WM_KEYDOWN, VK_PAUSE, 1);
+    view->PostMessageW(WM_CHAR, 9, 1);
+    pumpPending();
+    EXPECT_EQ(QueuedEventCount(), 0);
+}
+
+TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
+    static int helpMessages = 0;
+    auto countHelp = [](ScreenWindow*, UINT, WPARAM, LPARAM) -> LRESULT {
+        ++helpMessages;
+        return 0;
+    };
+    MessageHandler previous = RegisterMessageHandler(MSG_HELP_KEY, countHelp);
+    SetHelpKeyMode(1);
+    view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
+    pumpPending();
+    pumpPending();
+    EXPECT_EQ(QueuedEventCount(), 0);
+    EXPECT_EQ(helpMessages, 1);
+    SetHelpKeyMode(0);
+    view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
+    EXPECT_EQ(GetKey(CurrentScreen), 315);
+    RegisterMessageHandler(MSG_HELP_KEY, previous);
+}
+
+TEST_F(RuntimeWindowTest, PointerMovesFoldIntoOneQueuedEventWithTheLatestPosition) {
+    POINT origin{0, 0};
+    ClientToScreen(view->m_hWnd, &origin);
+    for (int i = 0; i < 20; ++i) {
+        SetCursorPos(origin.x + 10 + i * 5, origin.y + 30 + i);
+        // Only the translation runs: no delivery in between, as in a program that computes.
+        MSG msg;
+        while (PeekMessageW(&msg, view->m_hWnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+    ASSERT_EQ(QueuedEventCount(), 1);
+    Recorder r;
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_POINTER, r.user());
+    ProcessEvents(0);
+    PopEventHandler(CurrentScreen, ET_POINTER);
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0].code, 10 + 19 * 5);
+    EXPECT_EQ(r.events[0].y, 30 + 19);
+    int32_t x = 0, y = 0;
+    GetMouseState(CurrentScreen, &x, &y);
+    EXPECT_EQ(x, 10 + 19 * 5);
+}
+
+TEST_F(RuntimeWindowTest, ClicksAndDoubleClicksBecomeMouseEvents) {
+    const struct {
+        UINT message;
+        uint32_t type;
+        uint8_t buttons;
+    } cases[] = {{WM_LBUTTONDOWN, ET_LEFT_DOWN, 1},     {WM_LBUTTONUP, ET_LEFT_UP, 0},
+                 {WM_LBUTTONDBLCLK, ET_LEFT_DOUBLE, 0}, {WM_RBUTTONDOWN, ET_RIGHT_DOWN, 2},
+                 {WM_MBUTTONDOWN, ET_MIDDLE_DOWN, 4},   {WM_MBUTTONDBLCLK, ET_MIDDLE_DOUBLE, 4}};
+    for (const auto& c : cases) {
+        view->PostMessageW(c.message, 0, MAKELPARAM(40, 25));
+        Event received;
+        EXPECT_EQ(WaitForEvent(CurrentScreen, c.type, &received), c.type);
+        EXPECT_EQ(received.code, 40);
+        EXPECT_EQ(received.y, 25);
+        EXPECT_EQ(GetMouseState(CurrentScreen, nullptr, nullptr), c.buttons) << c.message;
+    }
+}
+
+TEST_F(RuntimeWindowTest, RealInputReachesTheView) {
+    POINT p{60, 70};
+    ClientToScreen(view->m_hWnd, &p);
+    SetForegroundWindow(frame->m_hWnd);
+    SetFocus(view->m_hWnd);
+    SetCursorPos(p.x, p.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
+    Event received;
+    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_LEFT_UP, &received),
+              static_cast<uint32_t>(ET_LEFT_UP));
+    EXPECT_EQ(received.code, 60);
+    EXPECT_EQ(received.y, 70);
+
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_F5;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+    EXPECT_EQ(GetKey(CurrentScreen), 319);
+}

@@ -1,0 +1,183 @@
+// Text output on character cells, filling, scrolling, the caret, painting during open output and
+// the background erase, checked through the state and the pixels of a real window.
+#include "runtime_fixture.h"
+
+#include "cell_geometry.h"
+
+namespace {
+
+constexpr COLORREF blue = 0x800000;   // index 1
+constexpr COLORREF red = 0x000080;    // index 4
+constexpr COLORREF yellow = 0x00FFFF; // index 14
+constexpr COLORREF white = 0xFFFFFF;  // index 15
+
+struct OpenOutput {
+    DrawSurface* s;
+    explicit OpenOutput(DrawSurface* surface) : s(surface) { BeginOutput(s); }
+    ~OpenOutput() { EndOutput(s); }
+};
+
+} // namespace
+
+TEST(CellGeometry, CellsAndPixelsBothWays) {
+    // A 640 x 480 client area with an 8 x 16 cell.
+    CellFrame f{0, 0, 639, 479, 479, 8, 16};
+    struct Case {
+        int32_t column, row, x, y;
+    } cases[] = {
+        {0, 0, 0, 0}, {2, 3, 16, 48}, {-1, 0, 631, 0}, {0, -1, 0, 464}, {-2, -2, 623, 448}};
+    for (const Case& c : cases) {
+        CellPixel p = cellToPixel(f, c.column, c.row);
+        EXPECT_EQ(p.x, c.x) << c.column;
+        EXPECT_EQ(p.y, c.y) << c.row;
+    }
+    CellPixel cell = pixelToCell(f, 33, 50);
+    EXPECT_EQ(cell.x, 4);
+    EXPECT_EQ(cell.y, 3);
+}
+
+TEST_F(RuntimeWindowTest, TextLandsAtItsCellAndMovesTheCursor) {
+    OpenOutput output(surface());
+    SurfaceState& st = *surface()->state;
+    const int w = st.cellWidth, h = st.cellHeight;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    SetTextColours(surface(), 15, 1);
+    SetTextCursor(surface(), 2, 3);
+    EXPECT_EQ(ScreenPrintf(surface(), L"%c%c", L'A', L'B'), 2);
+    int32_t column = 0, row = 0;
+    GetTextCursor(surface(), &column, &row);
+    EXPECT_EQ(column, 4);
+    EXPECT_EQ(row, 3);
+    // The background of the two cells is blue; the cell before them was never touched.
+    int top = st.yMax - surface()->top;
+    EXPECT_EQ(pixel(2 * w, top + 3 * h + h - 1), blue);
+    EXPECT_EQ(pixel(4 * w - 1, top + 3 * h + h - 1), blue);
+    EXPECT_NE(pixel(2 * w - 1, top + 3 * h + h - 1), blue);
+}
+
+TEST_F(RuntimeWindowTest, NegativeCellsAddressTheRightAndBottomEdge) {
+    OpenOutput output(surface());
+    SurfaceState& st = *surface()->state;
+    const int w = st.cellWidth, h = st.cellHeight;
+    FillCells(surface(), -1, -1, -1, -1, 4);
+    RECT client;
+    view->GetClientRect(&client);
+    int lastColumnX = (client.right - 1) - w; // x of column -1
+    int lastRowY = client.bottom - h;         // y of row -1
+    EXPECT_EQ(pixel(lastColumnX, lastRowY), red);
+    EXPECT_EQ(pixel(lastColumnX + w - 1, lastRowY + h - 1), red);
+    EXPECT_NE(pixel(lastColumnX - 1, lastRowY), red);
+    EXPECT_NE(pixel(lastColumnX, lastRowY - 1), red);
+}
+
+TEST_F(RuntimeWindowTest, AttributePrintUsesItsColoursOnlyForThatCall) {
+    OpenOutput output(surface());
+    SurfaceState& st = *surface()->state;
+    SetTextColours(surface(), 7, 0);
+    SetTextCursor(surface(), 0, 0);
+    ScreenPrintfAttr(surface(), 0x1E, L"%s", L"M ");
+    int top = st.yMax - surface()->top;
+    EXPECT_EQ(pixel(st.cellWidth + 1, top + 1), blue) << "background of the blank";
+    int yellowPixels = 0;
+    for (int y = top; y < top + st.cellHeight; ++y) {
+        for (int x = 0; x < st.cellWidth; ++x) yellowPixels += pixel(x, y) == yellow;
+    }
+    EXPECT_GT(yellowPixels, 3) << "the letter is drawn in yellow";
+    COLORREF fg = 0, bg = 0;
+    GetTextColours(surface(), &fg, &bg);
+    EXPECT_EQ(fg, GetColour(7));
+    EXPECT_EQ(bg, GetColour(0));
+}
+
+TEST_F(RuntimeWindowTest, ScrollByTheRowCountClearsAndByOneLessScrolls) {
+    OpenOutput output(surface());
+    SurfaceState& st = *surface()->state;
+    SetTextColours(surface(), -1, 15);
+    const int top = st.yMax - surface()->top, h = st.cellHeight;
+    auto rowColour = [&](int row) { return pixel(3, top + row * h + 2); };
+
+    FillCells(surface(), 0, 5, 0, 0, 1);
+    FillCells(surface(), 0, 5, 1, 1, 4);
+    ScrollCells(surface(), 0, 5, 0, 1, 1);
+    EXPECT_EQ(rowColour(0), red) << "row 1 moved up";
+    EXPECT_EQ(rowColour(1), white) << "uncovered row cleared";
+
+    FillCells(surface(), 0, 5, 0, 0, 1);
+    FillCells(surface(), 0, 5, 1, 1, 4);
+    ScrollCells(surface(), 0, 5, 0, 1, -1);
+    EXPECT_EQ(rowColour(0), white);
+    EXPECT_EQ(rowColour(1), blue) << "row 0 moved down";
+
+    FillCells(surface(), 0, 5, 0, 1, 4);
+    ScrollCells(surface(), 0, 5, 0, 1, 2);
+    EXPECT_EQ(rowColour(0), white);
+    EXPECT_EQ(rowColour(1), white);
+}
+
+TEST_F(RuntimeWindowTest, CaretTwiceRestoresTheCell) {
+    OpenOutput output(surface());
+    SurfaceState& st = *surface()->state;
+    FillCells(surface(), 3, 3, 2, 2, 1);
+    const int x = 3 * st.cellWidth, y = st.yMax - surface()->top + 2 * st.cellHeight;
+    const int lastRow = y + st.cellHeight - 1;
+    DrawTextCaret(surface(), 3, 2, 0, 0x0E);
+    EXPECT_NE(pixel(x, lastRow), blue) << "the underline shape inverts the bottom rows";
+    EXPECT_EQ(pixel(x, y), blue) << "and leaves the top alone";
+    DrawTextCaret(surface(), 3, 2, 0, 0x0E);
+    EXPECT_EQ(pixel(x, lastRow), blue);
+    DrawTextCaret(surface(), 3, 2, 0x0E);
+    EXPECT_NE(pixel(x, y), blue) << "the short form is the block";
+    DrawTextCaret(surface(), 3, 2, 0x0E);
+    EXPECT_EQ(pixel(x, y), blue);
+}
+
+TEST_F(RuntimeWindowTest, PaintDuringOpenOutputLeavesTheProgramsStateAlone) {
+    OpenOutput output(surface());
+    SurfaceState* programState = surface()->state;
+    CDC* programDc = programState->dc;
+    SetTextCursor(surface(), 5, 6);
+    const int paintsBefore = view->paints;
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    EXPECT_GT(view->paints, paintsBefore);
+    EXPECT_EQ(surface()->state, programState);
+    EXPECT_EQ(programState->dc, programDc);
+    EXPECT_EQ(programState->nesting, 1);
+    int32_t column = 0, row = 0;
+    GetTextCursor(surface(), &column, &row);
+    EXPECT_EQ(column, 5);
+    EXPECT_EQ(row, 6);
+    ScreenPrintf(surface(), L"x");
+    GetTextCursor(surface(), &column, &row);
+    EXPECT_EQ(column, 6) << "output still works after the paint";
+}
+
+TEST_F(RuntimeWindowTest, BackgroundMinusOneIsNeverErased) {
+    {
+        OpenOutput output(surface());
+        FillCells(surface(), 0, 3, 0, 1, 4);
+    }
+    const int x = 2, y = 2;
+    view->screen.backgroundIndex = -1;
+    InvalidateRect(view->m_hWnd, nullptr, TRUE);
+    view->UpdateWindow();
+    EXPECT_EQ(pixel(x, y), red);
+
+    view->screen.backgroundIndex = 15;
+    InvalidateRect(view->m_hWnd, nullptr, TRUE);
+    view->UpdateWindow();
+    EXPECT_EQ(pixel(x, y), white);
+}
+
+TEST_F(RuntimeWindowTest, OutputIsRefusedUntilAvailable) {
+    OpenOutput output(surface());
+    SetOutputAvailable(false);
+    SetTextCursor(surface(), 7, 7);
+    ScreenPrintf(surface(), L"ignored");
+    SetOutputAvailable(true);
+    int32_t column = -1, row = -1;
+    GetTextCursor(surface(), &column, &row);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(row, 0);
+}
