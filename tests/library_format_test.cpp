@@ -326,6 +326,108 @@ TEST(LibraryFormat, EntriesPointingOutsideTheFileAreRefused) {
     }
 }
 
+// A library whose structures claim the same bytes: every writer is refused before it changes a
+// byte, whichever member it names, and finding that out reads each structure about once.
+TEST(LibraryFormat, OverlappingStructuresRefuseEveryWriter) {
+    struct Layout {
+        std::size_t aEntry, cEntry;   // entries of members a and c
+        std::uint32_t a, freed, c;    // regions of a, of the deleted b (free), of c
+        std::uint32_t block0, block1; // first blocks of buckets 0 and 1
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&, const Layout&)> damage;
+    };
+    const auto setRegion = [](std::vector<std::uint8_t>& b, std::size_t entry, std::uint32_t at,
+                              std::uint32_t capacity) {
+        setLe32(b, entry + 38, at), setLe32(b, entry + 42, 0), setLe32(b, entry + 46, capacity);
+    };
+    const Case cases[] = {
+        {"member region inside a directory block",
+         [&](auto& b, const Layout& l) { setRegion(b, l.aEntry, l.block1 + 66, 100); }},
+        {"member region over a whole directory block",
+         [&](auto& b, const Layout& l) { setRegion(b, l.aEntry, l.block0, 2000); }},
+        {"member region reaching into the next member",
+         [&](auto& b, const Layout& l) { setRegion(b, l.aEntry, l.a, l.c - l.a + 1); }},
+        {"two members share one region",
+         [&](auto& b, const Layout& l) { setRegion(b, l.cEntry, l.a, 1024); }},
+        {"member region over a free region",
+         [&](auto& b, const Layout& l) { setRegion(b, l.cEntry, l.freed + 512, 1024); }},
+        {"free region over a member",
+         [](auto& b, const Layout& l) { setLe32(b, l.freed + 4, l.c - l.freed + 12); }},
+        {"free region inside a directory block",
+         [](auto& b, const Layout& l) {
+             setLe32(b, 14, l.block1 + 100);
+             setLe32(b, l.block1 + 100, 0), setLe32(b, l.block1 + 104, 200);
+         }},
+        {"two buckets share a block", [](auto& b, const Layout& l) { setLe32(b, 34, l.block0); }},
+        {"a chain runs on into another bucket's block",
+         [](auto& b, const Layout& l) { setLe32(b, l.block0 + 32 * 66, l.block1); }},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        Member a, b, cm, del;
+        ASSERT_EQ(a.open(img, "a", FO_WRITE), 0u);
+        ASSERT_EQ(a.write(img, "aaaa"), 4);
+        a.close(img);
+        ASSERT_EQ(b.open(img, "b", FO_WRITE), 0u);
+        b.close(img);
+        ASSERT_EQ(cm.open(img, "c", FO_WRITE), 0u);
+        ASSERT_EQ(cm.write(img, "cccc"), 4);
+        cm.close(img);
+        ASSERT_EQ(del.open(img, "b", FO_WRITE | FO_TEXT), 0u);
+        auto v = img.view();
+        ASSERT_EQ(trl::releaseMember(v, del.slot, del.state), 0u);
+        const Layout l{static_cast<std::size_t>(a.slot.entryPosition),
+                       static_cast<std::size_t>(cm.slot.entryPosition),
+                       static_cast<std::uint32_t>(a.slot.record.dataOffset),
+                       static_cast<std::uint32_t>(del.state.base.dataOffset),
+                       static_cast<std::uint32_t>(cm.slot.record.dataOffset),
+                       le32(img.store.bytes, 30),
+                       le32(img.store.bytes, 34)};
+        ASSERT_EQ(img.freeList(), (Regions{{l.freed, 1024}})) << c.what;
+
+        c.damage(img.store.bytes, l);
+        const std::vector<std::uint8_t> before = img.store.bytes;
+        img.store.reads = 0;
+        for (const auto& [name, flags] : {std::pair<const char*, std::uint16_t>{"a", FO_APPEND},
+                                          {"c", FO_WRITE},
+                                          {"new", FO_WRITE},
+                                          {"c", FO_READWRITE}}) {
+            Member m;
+            EXPECT_EQ(m.open(img, name, flags), FERR_LIBRARY_DAMAGED) << c.what << ": " << name;
+        }
+        EXPECT_EQ(img.store.bytes, before) << c.what;
+        EXPECT_LT(img.store.reads, 100u) << c.what;
+    }
+}
+
+// With a guard a writer repeats the full check only when the library's length, bucket table or
+// free list changed since it was last found sound.
+TEST(LibraryFormat, TheLayoutGuardChecksAgainWhenTheLayoutChanged) {
+    Image img;
+    Member a;
+    ASSERT_EQ(a.open(img, "a", FO_WRITE), 0u);
+    a.close(img);
+    trl::LayoutGuard guard;
+    auto v = img.view();
+    ASSERT_EQ(trl::guardLayout(v, &guard), Status::ok);
+    EXPECT_TRUE(guard.known);
+    img.store.reads = 0;
+    ASSERT_EQ(trl::guardLayout(v, &guard), Status::ok);
+    EXPECT_LE(img.store.reads, 2u) << "the digest alone: table and free head";
+
+    // A free region laid over member a by someone else: the free list changed, so the check runs.
+    const std::uint32_t region = static_cast<std::uint32_t>(a.slot.record.dataOffset) + 100;
+    setLe32(img.store.bytes, 14, region);
+    setLe32(img.store.bytes, region, 0), setLe32(img.store.bytes, region + 4, 100);
+    setLe32(img.store.bytes, region + 8, 0);
+    EXPECT_EQ(trl::guardLayout(v, &guard), Status::damaged);
+    EXPECT_FALSE(guard.known);
+    EXPECT_EQ(trl::openMember(v, oem("a"), FO_APPEND, 1024, false, a.slot, a.state, &guard),
+              FERR_LIBRARY_DAMAGED);
+}
+
 } // namespace
 
 namespace {

@@ -155,6 +155,30 @@ TEST_F(HandMadeLibrary, DamagedFilesGiveAClearErrorAndStayUnchanged) {
          },
          FO_WRITE, L"new.txt"},
         {"no entries per block", [](Bytes& b) { put16(b, 24, 0); }, FO_READ, L"hello.txt"},
+        // Structures claiming the same bytes: a writer of any member would change another's.
+        {"member region inside the directory block",
+         [](Bytes& b) { put32(b, kEntry1 + 38, kEntry0 + 40); }, FO_APPEND, L"second.bin"},
+        {"member region reaching into another member",
+         [](Bytes& b) { put32(b, kEntry1 + 38, kData0 + 8); }, FO_APPEND, L"hello.txt"},
+        {"two members share one region", [](Bytes& b) { put32(b, kEntry1 + 38, kData0); }, FO_WRITE,
+         L"new.txt"},
+        {"free region over a member",
+         [](Bytes& b) {
+             put32(b, 14, kData1);
+             put32(b, kData1, 0), put32(b, kData1 + 4, 12), put32(b, kData1 + 8, 0);
+         },
+         FO_WRITE, L"new.txt"},
+        {"free region inside the directory block",
+         [](Bytes& b) { put32(b, 14, kEntry1), put32(b, kEntry1 + 4, 24); }, FO_APPEND,
+         L"hello.txt"},
+        {"member region over a free region",
+         [](Bytes& b) {
+             b.resize(kEnd + 24, 0);
+             put32(b, 14, kEnd);
+             put32(b, kEnd + 4, 24);
+             put32(b, kEntry1 + 46, 24);
+         },
+         FO_APPEND, L"second.bin"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -174,6 +198,41 @@ TEST_F(HandMadeLibrary, DamagedFilesGiveAClearErrorAndStayUnchanged) {
         libReleaseAll();
         EXPECT_EQ(files_test::readBytes(lib), bytes) << c.what;
     }
+}
+
+// A library changed by someone else while this process keeps it cached: the next writer sees the
+// changed free list and checks the whole layout again.
+TEST_F(HandMadeLibrary, DamageWhileCachedIsFoundByTheNextWriter) {
+    const std::wstring lib = dir / L"cached.trl";
+    files_test::writeBytes(lib, handMade());
+    FileHandle h = nullptr;
+    ASSERT_TRUE(fileOpen(h, (lib + L"\\second.bin").c_str(), FO_APPEND));
+    ASSERT_EQ(fileWrite(h, "de", 2), 2);
+    ASSERT_TRUE(fileClose(h));
+
+    // A free region laid over hello.txt, written through a handle of its own.
+    Bytes damage(12, 0);
+    put32(damage, 4, 16);
+    HANDLE other =
+        CreateFileW(lib.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    OVERLAPPED at{};
+    at.Offset = kData0;
+    EXPECT_TRUE(WriteFile(other, damage.data(), 12, &done, &at));
+    Bytes head(4, 0);
+    put32(head, 0, kData0);
+    at.Offset = 14;
+    EXPECT_TRUE(WriteFile(other, head.data(), 4, &done, &at));
+    CloseHandle(other);
+
+    const Bytes before = files_test::readBytes(lib);
+    EXPECT_FALSE(fileOpen(h, (lib + L"\\second.bin").c_str(), FO_APPEND));
+    EXPECT_EQ(lastFileError, FERR_LIBRARY_DAMAGED);
+    EXPECT_EQ(read(lib + L"\\second.bin"), "abcde") << "readers go on";
+    libReleaseAll();
+    EXPECT_EQ(files_test::readBytes(lib), before);
 }
 
 } // namespace

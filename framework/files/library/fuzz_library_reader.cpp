@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as a library file image. Reads the directory, enumerates every
 // bucket, looks names up, and opens, writes, grows, deletes and closes a member, so the readers and
-// the free-list arithmetic meet hostile offsets, loops and sizes. The image may grow a little,
-// never without bound.
+// the free-list arithmetic meet hostile offsets, loops and sizes; a library whose structures own
+// their bytes alone must still do so afterwards. The image may grow a little, never without bound.
 #include "lib_member_core.h"
 
 #include <cstddef>
@@ -17,8 +17,16 @@ trl::OemName name(const char* s) {
     return n;
 }
 
-void exercise(trl::MemoryStore& store, const char* member, std::uint16_t flags) {
-    if (store.bytes.size() < trl::kHeaderBytes) return;
+// A library found sound must stay sound through every change the member calls make, whether or
+// not they succeed.
+void expectStillSound(trl::MemoryStore& store, bool wasSound) {
+    if (!wasSound) return;
+    trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
+    if (trl::beginView(view) != trl::Status::ok || trl::checkLayout(view) != trl::Status::ok)
+        __builtin_trap();
+}
+
+void exerciseOnce(trl::MemoryStore& store, const char* member, std::uint16_t flags) {
     trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
     if (trl::beginView(view) != trl::Status::ok) return;
     FileSlot slot;
@@ -37,6 +45,15 @@ void exercise(trl::MemoryStore& store, const char* member, std::uint16_t flags) 
         }
     }
     (void)trl::closeMember(view, slot, state, false);
+}
+
+void exercise(trl::MemoryStore& store, const char* member, std::uint16_t flags) {
+    if (store.bytes.size() < trl::kHeaderBytes) return;
+    trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
+    const bool sound =
+        trl::beginView(view) == trl::Status::ok && trl::checkLayout(view) == trl::Status::ok;
+    exerciseOnce(store, member, flags);
+    expectStillSound(store, sound);
 }
 
 // A small valid library with members and a free region, then the input's patches on top: each

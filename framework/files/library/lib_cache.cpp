@@ -21,6 +21,7 @@ void closeDescriptor(LibraryDescriptor& d) noexcept {
     d.inUse = false;
     d.readOnly = false;
     d.writer = nullptr;
+    d.layoutGuard = trl::LayoutGuard{};
 }
 
 void touch(LibraryDescriptor& touched) noexcept {

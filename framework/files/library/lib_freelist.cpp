@@ -11,20 +11,6 @@
 namespace trl {
 namespace {
 
-Status readRegion(LibView& view, std::int64_t offset, std::int64_t notBefore,
-                  FreeRecord& record) noexcept {
-    if (offset < view.layout.tableEnd || offset < notBefore ||
-        offset + kFreeRecordBytes > view.fileSize)
-        return Status::damaged;
-    std::uint8_t raw[kFreeRecordBytes];
-    if (!view.store.readAt(offset, raw, kFreeRecordBytes)) return Status::ioFailed;
-    record = decodeFree(raw);
-    if (record.length < kFreeRecordBytes || offset + record.length > view.fileSize)
-        return Status::damaged;
-    if (record.next != 0 && record.next < offset + record.length) return Status::damaged;
-    return Status::ok;
-}
-
 Status write32(LibView& view, std::int64_t offset, std::int64_t value) noexcept {
     if (offset < 0 || offset + 4 > view.fileSize) return Status::damaged;
     std::uint8_t raw[4];
@@ -76,6 +62,20 @@ Status join(LibView& view, std::int64_t offset, FreeRecord& r, const FreeRecord&
 
 } // namespace
 
+Status readFreeRegion(LibView& view, std::int64_t offset, std::int64_t notBefore,
+                      FreeRecord& record) noexcept {
+    if (offset < view.layout.tableEnd || offset < notBefore ||
+        offset + kFreeRecordBytes > view.fileSize)
+        return Status::damaged;
+    std::uint8_t raw[kFreeRecordBytes];
+    if (!view.store.readAt(offset, raw, kFreeRecordBytes)) return Status::ioFailed;
+    record = decodeFree(raw);
+    if (record.length < kFreeRecordBytes || offset + record.length > view.fileSize)
+        return Status::damaged;
+    if (record.next != 0 && record.next < offset + record.length) return Status::damaged;
+    return Status::ok;
+}
+
 Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t request,
                    Grant& grant) noexcept {
     grant = Grant{};
@@ -91,7 +91,7 @@ Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t reque
     std::int64_t previous = 0, notBefore = view.layout.tableEnd;
     for (std::int64_t at = head; at != 0;) {
         FreeRecord r;
-        TRL_TRY(readRegion(view, at, notBefore, r));
+        TRL_TRY(readFreeRegion(view, at, notBefore, r));
         if (member && request > member->capacity &&
             at == static_cast<std::int64_t>(member->dataOffset) + member->capacity &&
             r.length >= request - member->capacity) {
@@ -149,7 +149,7 @@ Status regionFree(LibView& view, std::int64_t offset, std::int64_t length) noexc
     FreeRecord previousRecord, nextRecord;
     while (next != 0) {
         FreeRecord r;
-        TRL_TRY(readRegion(view, next, notBefore, r));
+        TRL_TRY(readFreeRegion(view, next, notBefore, r));
         if (next >= offset) {
             nextRecord = r;
             break;

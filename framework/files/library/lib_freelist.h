@@ -14,6 +14,11 @@ struct Grant {
     std::int64_t length = 0;
 };
 
+// The free region record at `offset`; damaged unless the region lies in the file at or after
+// `notBefore` and its successor lies wholly behind it, which keeps every walk of the list forward.
+Status readFreeRegion(LibView& view, std::int64_t offset, std::int64_t notBefore,
+                      FreeRecord& record) noexcept;
+
 // A region of at least `request` bytes (requests below 12 count as 12). With `member`, the free
 // region right behind it is preferred and the grant then starts at the member's own offset.
 // When nothing fits the file is extended; diskFull then means the grant is shorter than asked.

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int64_t kCopyPiece = 512;
 constexpr std::int64_t kZeroPiece = 256;
+constexpr std::uint32_t kNotEnoughMemory = 8; // the system's own code, as for a failed read
 
 std::uint16_t saturatingAdd(std::uint16_t v) noexcept {
     return v == 0xFFFF ? v : static_cast<std::uint16_t>(v + 1);
@@ -188,6 +189,8 @@ std::uint32_t errorFor(const LibView& view, Status status) noexcept {
         return FERR_NOT_FOUND;
     case Status::diskFull:
         return FERR_DISK_FULL;
+    case Status::noMemory:
+        return kNotEnoughMemory;
     case Status::ioFailed: {
         const std::uint32_t e = view.store.lastError();
         return e != 0 ? e : FERR_LIBRARY_DAMAGED;
@@ -201,9 +204,16 @@ std::uint32_t errorFor(const LibView& view, Status status) noexcept {
 
 std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags,
                          int defaultMemberSize, bool readOnlyLibrary, FileSlot& slot,
-                         OpenState& state) noexcept {
+                         OpenState& state, LayoutGuard* guard) noexcept {
     const bool write = hasWriteAccess(flags);
     if (write && readOnlyLibrary) return FERR_READ_ONLY;
+    // Every change a writer makes (data, growth, free list, new entries) trusts that no two
+    // structures share bytes; the check runs under the write lock, where no other writer can
+    // change the layout while it is read.
+    if (write) {
+        const Status sound = guardLayout(view, guard);
+        if (sound != Status::ok) return errorFor(view, sound);
+    }
     EntryRef hit;
     ChainNotes notes;
     const Status found = findEntry(view, name, hit, &notes);

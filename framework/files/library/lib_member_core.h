@@ -3,6 +3,7 @@
 // Win32 side adds the cache of open libraries, the write lock and name conversion.
 #pragma once
 
+#include "lib_check.h"
 #include "lib_directory.h"
 #include "lib_freelist.h"
 
@@ -25,10 +26,11 @@ bool hasWriteAccess(std::uint16_t flags) noexcept;
 // Binds slot to the member `name`, creating it when the flags allow. A name longer than the
 // library's maximum is never stored cut (a cut name would not be found again): lookup finds
 // nothing and creation is refused. Returns 0 or the file layer's error code. The caller holds the
-// write lock when the flags ask for writing.
+// write lock when the flags ask for writing; a write open is refused with FERR_LIBRARY_DAMAGED
+// unless the library's structures own their bytes alone (guardLayout with `guard`).
 std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags,
                          int defaultMemberSize, bool readOnlyLibrary, FileSlot& slot,
-                         OpenState& state) noexcept;
+                         OpenState& state, LayoutGuard* guard = nullptr) noexcept;
 
 // Merges the slot's record into the entry as it is now: fields this open changed win, everything
 // else (another open's size or location, their counters) stays. Then drops this open's counts.

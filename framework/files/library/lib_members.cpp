@@ -35,9 +35,14 @@ Bound boundSlot(FileSlot& slot) noexcept {
     return b;
 }
 
-// Ends an open: counts, lock and record, whatever the entry write did.
+// Ends an open: counts, lock and record, whatever the entry write did. A writer's own changes
+// keep the layout sound, so its digest is taken while the lock still keeps others out.
 void finishClose(LibraryDescriptor& lib, trl::OpenRecord& open) noexcept {
-    if (open.writeLock) dropWriteLock(lib);
+    if (open.writeLock) {
+        trl::LibView view = lib.view();
+        trl::rememberLayout(view, &lib.layoutGuard);
+        dropWriteLock(lib);
+    }
     if (lib.openCount > 0) --lib.openCount;
     trl::dropOpen(open);
 }
@@ -76,7 +81,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
     std::uint32_t error = begun == trl::Status::ok ? 0 : trl::errorFor(view, begun);
     if (error == 0)
         error = trl::openMember(view, oem, openFlags, trl::defaultMemberSize(), lib->readOnly, slot,
-                                open->state);
+                                open->state, &lib->layoutGuard);
     if (error != 0) {
         if (write) dropWriteLock(*lib);
         trl::dropOpen(*open);

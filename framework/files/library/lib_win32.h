@@ -43,7 +43,8 @@ struct LibraryDescriptor {
     wchar_t path[kFullPathChars] = {};
     bool inUse = false;
     bool readOnly = false;
-    FileSlot* writer = nullptr; // the slot holding the library's write lock
+    FileSlot* writer = nullptr;   // the slot holding the library's write lock
+    trl::LayoutGuard layoutGuard; // the layout last found sound, so writers skip the full check
 
     // One operation's view, with the file length read now.
     trl::LibView view() noexcept { return trl::LibView{store, layout, 0}; }

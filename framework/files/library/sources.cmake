@@ -4,6 +4,7 @@ target_sources(framework_files PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/lib_format.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_directory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_freelist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lib_check.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_member_core.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_cache.cpp

@@ -6,6 +6,7 @@ set(LIBRARY_PURE_SOURCES
     ${LIBRARY_DIR}/lib_format.cpp
     ${LIBRARY_DIR}/lib_directory.cpp
     ${LIBRARY_DIR}/lib_freelist.cpp
+    ${LIBRARY_DIR}/lib_check.cpp
     ${LIBRARY_DIR}/lib_member_core.cpp)
 
 if(TARGET files_pure_native)
