@@ -184,6 +184,57 @@ TEST_F(LibraryFiles, OneWriterPerLibraryAcrossProcesses) {
     EXPECT_EQ(get(L"a.txt"), "") << "the peer's write open truncated it";
 }
 
+// A reader open here while a writer in another process moves the member and hands its old region
+// to a new member: the reader goes on with the member where it now is, or learns it is gone.
+TEST_F(LibraryFiles, AReaderFollowsAMemberMovedOrDeletedByAnotherProcess) {
+    const std::string original = "0123456789abcdefghij";
+    struct Case {
+        const wchar_t* change;
+        bool readBefore;     // the original content read before the change
+        std::string rest;    // what the reader gets after the change
+        std::uint32_t error; // lastFileError after that read
+    };
+    const Case cases[] = {
+        {L"grow", true, std::string(2000, 'g'), 0},
+        {L"grow", false, original + std::string(2000, 'g'), 0}, // not the filler in its old place
+        {L"delete", true, "", FERR_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(put(L"moved.txt", original)) << c.change;
+        ASSERT_TRUE(put(L"behind.txt", "b")) << "moved.txt is not at the end";
+        FileHandle h = nullptr;
+        ASSERT_EQ(openHeld(L"moved.txt", FO_READ, h), 0u);
+        if (c.readBefore) {
+            // All of it, so nothing is left in the slot's read-ahead.
+            std::string start(original.size(), '\0');
+            ASSERT_EQ(fileRead(h, start.data(), static_cast<int>(start.size())), 20);
+            ASSERT_EQ(start, original);
+        }
+
+        EXPECT_EQ(pltest::runSibling(L"library_peer.exe",
+                                     L"change \"" + lib + L"\" moved.txt " + c.change, 20000),
+                  0)
+            << c.change;
+        EXPECT_EQ(get(L"filler.txt"), std::string(1024, 'F'));
+
+        std::string rest(4000, '\0');
+        const int n = fileRead(h, rest.data(), static_cast<int>(rest.size()));
+        EXPECT_EQ(lastFileError, c.error) << c.change << c.readBefore;
+        rest.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        EXPECT_EQ(rest, c.rest) << c.change << c.readBefore;
+        fileClose(h);
+        // The reader's close took nothing of the writer's back.
+        if (c.error == 0) {
+            EXPECT_EQ(get(L"moved.txt"), original + std::string(2000, 'g'));
+        }
+        EXPECT_EQ(get(L"filler.txt"), std::string(1024, 'F'));
+        ASSERT_EQ(fileDelete(member(L"filler.txt").c_str()), 0);
+        if (c.error == 0) {
+            ASSERT_EQ(fileDelete(member(L"moved.txt").c_str()), 0);
+        }
+    }
+}
+
 TEST_F(LibraryFiles, SharingAndClaimingRules) {
     struct Case {
         const char* what;

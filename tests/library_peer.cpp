@@ -1,6 +1,9 @@
 // The second process of the library tests. "verify <library> <count>" reads every member through
 // the file layer and checks it byte for byte (exit 0 when all match); "hold <library> <member>
-// <ready event> <go event>" keeps a member open for writing until told to let go (at most 20 s).
+// <ready event> <go event>" keeps a member open for writing until told to let go (at most 20 s);
+// "change <library> <member> grow|delete" appends 2000 bytes to the member (moving it, when it is
+// not at the end of the file) or deletes it, then writes "filler.txt", which takes the region the
+// member left.
 #include "file_layer.h"
 #include "library/library.h"
 #include "library_test_content.h"
@@ -41,10 +44,30 @@ int hold(const std::wstring& library, const std::wstring& member, const wchar_t*
     return waited == WAIT_OBJECT_0 ? 0 : 4;
 }
 
+bool putMember(const std::wstring& path, unsigned flags, const std::string& text) {
+    FileHandle h = nullptr;
+    if (!fileOpen(h, path.c_str(), flags)) return false;
+    const int n = fileWrite(h, text.data(), static_cast<int>(text.size()));
+    return fileClose(h) && n == static_cast<int>(text.size());
+}
+
+int change(const std::wstring& library, const std::wstring& member, const std::wstring& how) {
+    const std::wstring path = library + L"\\" + member;
+    if (how == L"grow") {
+        if (!putMember(path, FO_APPEND, std::string(2000, 'g'))) return 2;
+    } else if (how == L"delete") {
+        if (fileDelete(path.c_str()) != 0) return 3;
+    } else {
+        return 1;
+    }
+    return putMember(library + L"\\filler.txt", FO_WRITE, std::string(1024, 'F')) ? 0 : 4;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wcscmp(argv[1], L"verify") == 0) return verify(argv[2], _wtoi(argv[3]));
+    if (argc == 5 && std::wcscmp(argv[1], L"change") == 0) return change(argv[2], argv[3], argv[4]);
     if (argc == 6 && std::wcscmp(argv[1], L"hold") == 0)
         return hold(argv[2], argv[3], argv[4], argv[5]);
     return 1;

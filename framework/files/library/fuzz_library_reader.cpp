@@ -34,7 +34,7 @@ void exerciseOnce(trl::MemoryStore& store, const char* member, std::uint16_t fla
     if (trl::openMember(view, name(member), flags, 64, false, slot, state) != 0) return;
     std::uint8_t data[300] = {1, 2, 3};
     std::uint32_t error = 0;
-    (void)trl::readMember(view, slot, data, sizeof data, error);
+    (void)trl::readFollowing(view, slot, state, data, sizeof data, error);
     if (flags & FO_WRITE_ACCESS) {
         (void)trl::writeMember(view, slot, data, sizeof data, {}, error);
         (void)trl::seekMember(view, slot, FS_START, 900, error);

@@ -110,7 +110,7 @@ std::uint32_t createMember(LibView& view, const OemName& name, const ChainNotes&
         return errorFor(view, written);
     }
     bindSlot(slot, position, entry.record, flags);
-    state = OpenState{entry.record, false, false};
+    state = OpenState{entry.record, false, false, name};
     return 0;
 }
 
@@ -240,6 +240,8 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
             state.countedDenyWrite = (flags & FO_DENY_WRITE) != 0;
         }
         state.base = r;
+        state.name.length = storedNameLength(hit.entry.name);
+        std::memcpy(state.name.bytes, hit.entry.name, state.name.length);
         bindSlot(slot, hit.position, r, flags);
     }
     if (flags & (FO_WRITE | FO_APPEND)) {
@@ -296,6 +298,50 @@ std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& stat
     const std::uint32_t e = closeMember(view, slot, state, false);
     if (e != 0) return e;
     return errorFor(view, regionFree(view, old.dataOffset, old.capacity));
+}
+
+std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noexcept {
+    // The holder of the write lock is the only one that moves the member.
+    if (hasWriteAccess(slot.openFlags)) return 0;
+    DirEntry now;
+    const Status s = readEntry(view, slot.entryPosition, now);
+    if (s != Status::ok) return errorFor(view, s);
+    if (!(now.record.attributes & A_IN_USE) ||
+        !namesEqual(now.name, storedNameLength(now.name), state.name.bytes, state.name.length))
+        return FERR_NOT_FOUND;
+    const MemberRecord& r = now.record;
+    MemberRecord& mine = slot.record;
+    if (r.dataOffset == mine.dataOffset && r.capacity == mine.capacity && r.size == mine.size)
+        return 0;
+    if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+    const std::int64_t relative = slot.position - mine.dataOffset;
+    mine.dataOffset = r.dataOffset, mine.size = r.size, mine.capacity = r.capacity;
+    // Taken over, not changed by this open: the close must not write it back as its own.
+    state.base.dataOffset = r.dataOffset, state.base.size = r.size;
+    state.base.capacity = r.capacity;
+    slot.position = r.dataOffset + std::clamp<std::int64_t>(relative, 0, r.capacity);
+    return 0;
+}
+
+std::int64_t readFollowing(LibView& view, FileSlot& slot, OpenState& state, void* buffer,
+                           std::int64_t n, std::uint32_t& error) noexcept {
+    if (hasWriteAccess(slot.openFlags)) return readMember(view, slot, buffer, n, error);
+    // A move that completes during the read may already have handed the old region on; a writer
+    // moves a member rarely (growth adds slack), so a few attempts settle it.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        error = followMember(view, slot, state);
+        if (error != 0) return -1;
+        const std::int64_t start = slot.record.dataOffset;
+        const std::int64_t relative = slot.position - start;
+        const std::int64_t got = readMember(view, slot, buffer, n, error);
+        if (got <= 0) return got;
+        error = followMember(view, slot, state);
+        if (error != 0) return -1;
+        if (slot.record.dataOffset == start) return got;
+        slot.position = slot.record.dataOffset + relative;
+    }
+    error = FERR_LIBRARY_LOCKED; // still moving: a writer is busy with it
+    return -1;
 }
 
 std::int64_t readMember(LibView& view, FileSlot& slot, void* buffer, std::int64_t n,

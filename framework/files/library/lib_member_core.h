@@ -16,6 +16,7 @@ struct OpenState {
     MemberRecord base{}; // the entry's record as this open left it on disk
     bool countedDenyRead = false;
     bool countedDenyWrite = false;
+    OemName name; // as stored, so a reader can tell its entry was given to another member
 };
 
 // Error code of the file layer for a format status (ioFailed: the store's own error).
@@ -39,6 +40,17 @@ std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
 
 // Deletion: marks the entry free, then returns its region to the free list.
 std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& state) noexcept;
+
+// For an open without write access: takes over the member's location and size from its entry as
+// it is now, since a writer (in this process or another) may have moved the member while growing
+// it and given the old region to someone else. The slot keeps its place relative to the member's
+// start. FERR_NOT_FOUND when the entry no longer holds this member (deleted meanwhile).
+std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noexcept;
+
+// memberRead for any open: a reader follows the member before reading and checks afterwards that
+// it was not moved during the read, reading again at the new place when it was.
+std::int64_t readFollowing(LibView& view, FileSlot& slot, OpenState& state, void* buffer,
+                           std::int64_t n, std::uint32_t& error) noexcept;
 
 // Reads up to n bytes of the member at the slot position; -1 on failure (error code in `error`).
 std::int64_t readMember(LibView& view, FileSlot& slot, void* buffer, std::int64_t n,

@@ -136,7 +136,7 @@ int memberRead(FileSlot& slot, void* buffer, int n) noexcept {
     trl::LibView view = b.lib->view();
     if (!beginViewOrFail(view)) return 0;
     std::uint32_t error = 0;
-    const std::int64_t got = trl::readMember(view, slot, buffer, n, error);
+    const std::int64_t got = trl::readFollowing(view, slot, b.open->state, buffer, n, error);
     lastFileError = error;
     return got < 0 ? 0 : static_cast<int>(got);
 }
@@ -159,7 +159,12 @@ bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept {
     if (!b.lib) return false;
     trl::LibView view = b.lib->view();
     if (!beginViewOrFail(view)) return false;
-    std::uint32_t error = 0;
+    // From the end means from the member's size as it is now.
+    std::uint32_t error = trl::followMember(view, slot, b.open->state);
+    if (error != 0) {
+        lastFileError = error;
+        return false;
+    }
     const bool ok = trl::seekMember(view, slot, origin, offset, error);
     lastFileError = error;
     return ok;
