@@ -1,0 +1,9 @@
+// The framework stand-in in one include.
+#pragma once
+
+#include "mfc_app.h"
+#include "mfc_cmd.h"
+#include "mfc_docview.h"
+#include "mfc_frame.h"
+#include "mfc_gdi.h"
+#include "mfc_wnd.h"
