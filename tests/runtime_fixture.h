@@ -36,9 +36,7 @@ class RuntimeWindowTest : public ::testing::Test {
         CCreateContext context;
         context.m_pNewViewClass = &createObject<TestView, CView>;
         frame = new CTR_FrameWnd();
-        // Without a caption the window is not handed to a window manager, whose absence under
-        // Xvfb would cost every destruction a two-second wait.
-        ASSERT_TRUE(frame->LoadFrame(128, WS_POPUP | WS_CLIPCHILDREN, nullptr, &context));
+        ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context));
         HWND viewWindow = GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST);
         view = static_cast<TestView*>(CWnd::FromHandlePermanent(viewWindow));
         ASSERT_NE(view, nullptr);
