@@ -1,5 +1,5 @@
-// The program entry of applications built on the framework stand-in. Only programs linked with
-// -municode pull this in; test programs with a main of their own never do.
+// The program entry of applications built on the framework stand-in, linked into programs as an
+// object of its own (pl_mfc_main); test programs with a main of their own leave it out.
 #include "mfc_app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
