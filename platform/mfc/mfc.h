@@ -3,7 +3,9 @@
 
 #include "mfc_app.h"
 #include "mfc_cmd.h"
+#include "mfc_dialog.h"
 #include "mfc_docview.h"
 #include "mfc_frame.h"
 #include "mfc_gdi.h"
+#include "mfc_msgbox.h"
 #include "mfc_wnd.h"

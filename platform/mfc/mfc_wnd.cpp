@@ -209,6 +209,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* titl
     return TRUE;
 }
 
+BOOL CWnd::SubclassWindow(HWND window) noexcept {
+    if (m_hWnd != nullptr || window == nullptr || lookup(window) != nullptr) return FALSE;
+    const auto previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
+    if (previous == nullptr) return FALSE;
+    attach(window);
+    superProc_ = previous == mfcWindowProcedure ? nullptr : previous;
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&mfcWindowProcedure));
+    return TRUE;
+}
+
 BOOL CWnd::DestroyWindow() noexcept {
     if (m_hWnd == nullptr) return FALSE;
     return ::DestroyWindow(m_hWnd);
@@ -299,6 +309,17 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
         *result = TRUE;
         return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        *result = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wParam),
+                                                       reinterpret_cast<HWND>(lParam),
+                                                       message - WM_CTLCOLORMSGBOX));
+        return TRUE;
     default:
         return FALSE;
     }
@@ -370,6 +391,11 @@ void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 }
 void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
     (void)id, (void)item, Default();
+}
+
+HBRUSH CWnd::OnCtlColor(HDC dc, HWND control, UINT type) {
+    (void)dc, (void)control, (void)type;
+    return reinterpret_cast<HBRUSH>(Default());
 }
 
 void CWnd::DragAcceptFiles(BOOL accept) noexcept {

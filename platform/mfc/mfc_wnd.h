@@ -31,6 +31,10 @@ class CWnd : public CCmdTarget {
                           void* createParam = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCTW& cs);
     BOOL DestroyWindow() noexcept;
+    // Makes this wrapper the owner of a window someone else created: its messages reach
+    // WindowProc from now on and default processing goes to the procedure it had. FALSE when
+    // this wrapper already has a window or the window already has a wrapper.
+    BOOL SubclassWindow(HWND window) noexcept;
 
     // Every message of the window comes here first; the base dispatches to OnWndMsg and then to
     // DefWindowProc when no handler took the message.
@@ -66,6 +70,8 @@ class CWnd : public CCmdTarget {
     virtual void OnSetFocus(HWND old);
     virtual void OnDrawItem(int id, DRAWITEMSTRUCT* item);
     virtual void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
+    // WM_CTLCOLORMSGBOX..WM_CTLCOLORSTATIC; type is CTLCOLOR_MSGBOX..CTLCOLOR_STATIC.
+    virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT type);
 
     // Thin helpers over the system calls.
     BOOL ShowWindow(int show) noexcept { return ::ShowWindow(m_hWnd, show); }
@@ -81,6 +87,16 @@ class CWnd : public CCmdTarget {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     void DragAcceptFiles(BOOL accept = TRUE) noexcept;
+    HWND GetDlgItem(int id) const noexcept { return ::GetDlgItem(m_hWnd, id); }
+    int GetDlgCtrlID() const noexcept { return ::GetDlgCtrlID(m_hWnd); }
+    BOOL EnableWindow(BOOL enable = TRUE) noexcept { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const noexcept { return ::IsWindowEnabled(m_hWnd); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds) noexcept {
+        return ::SetTimer(m_hWnd, id, milliseconds, nullptr);
+    }
+    BOOL KillTimer(UINT_PTR id) noexcept { return ::KillTimer(m_hWnd, id); }
+    // A message box owned by this window; without a caption it is titled with AfxGetAppName().
+    int MessageBoxW(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK);
     BOOL IsWindowVisible() const noexcept { return ::IsWindowVisible(m_hWnd); }
     CWnd* GetParent() const noexcept { return FromHandlePermanent(::GetParent(m_hWnd)); }
     void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE) noexcept {
