@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,6 +257,354 @@ TEST(MessageBoxes, CaptionIsTheApplicationsNameUnlessGiven) {
     EXPECT_EQ(BoxAnswer::run([&] { return frame.MessageBoxW(L"Save?", nullptr, MB_YESNO); }), IDNO);
     EXPECT_EQ(BoxAnswer::caption, L"mfc_bars_test");
     frame.DestroyWindow();
+}
+
+// ---- frame bars ------------------------------------------------------------------------------
+
+constexpr UINT ID_OPEN = 2001, ID_SECOND = 2003, ID_HELP_TOP = 2004, IDB_STRIP = 200;
+constexpr COLORREF imageColours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
+
+// The strip of the resource holds its square images stacked; the shared list wants them side by
+// side, as the framework's tool bar builder lays them out.
+HBITMAP sideBySide(HBITMAP stacked) {
+    BITMAP info{};
+    GetObjectW(stacked, sizeof info, &info);
+    const int side = info.bmWidth, count = info.bmHeight / side;
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP row = CreateCompatibleBitmap(screen, side * count, side);
+    const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    const HGDIOBJ oldFrom = SelectObject(from, stacked), oldTo = SelectObject(to, row);
+    for (int k = 0; k < count; ++k) BitBlt(to, k * side, 0, side, side, from, 0, k * side, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    return row;
+}
+
+class TipToolBar : public CMFCToolBar {
+  public:
+    BOOL OnGetToolTipText(UINT commandId, wchar_t* buffer, int size) override {
+        swprintf(buffer, static_cast<size_t>(size), L"tip %u", commandId);
+        return TRUE;
+    }
+};
+
+std::vector<UINT> framesCommands;
+
+class PlainView : public CView {};
+
+// A main frame as the framework builds it: visual manager, status bar, menu bar, tool bar.
+class BarFrame : public CFrameWnd {
+  public:
+    CMFCStatusBar statusBar;
+    CMFCMenuBar menuBar;
+    TipToolBar toolBar;
+    void PostNcDestroy() override {} // the test owns the object
+
+    int OnCreate(CREATESTRUCTW* cs) override {
+        CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Silver);
+        CMFCVisualManager::SetDefaultManager(new CMFCVisualManagerOffice2007());
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        const UINT indicators[] = {0};
+        if (!statusBar.Create(this) || !statusBar.SetIndicators(indicators, 1)) return -1;
+        if (!menuBar.Create(this)) return -1;
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&menuBar);
+        if (!toolBar.Create(this, AFX_DEFAULT_TOOLBAR_STYLE, 512)) return -1;
+        toolBar.SetPaneStyle(toolBar.GetPaneStyle() | CBRS_TOOLTIPS | CBRS_FLYBY |
+                             CBRS_SIZE_DYNAMIC);
+        toolBar.EnableDocking(CBRS_ALIGN_ANY);
+        CMFCToolBar::SetSizes(SIZE{23, 23}, SIZE{16, 16});
+        if (CMFCToolBar::GetImages()->GetCount() == 0) {
+            const HBITMAP stacked = static_cast<HBITMAP>(
+                LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_STRIP), IMAGE_BITMAP, 0,
+                           0, LR_CREATEDIBSECTION));
+            const HBITMAP row = sideBySide(stacked);
+            CMFCToolBar::GetImages()->AddImage(row, 3);
+            DeleteObject(row);
+            DeleteObject(stacked);
+        }
+        toolBar.RemoveAllButtons();
+        for (const UINT entry : {1u, 0u, 2u, 0u}) {
+            if (entry == 0) {
+                toolBar.InsertSeparator();
+            } else {
+                toolBar.InsertButton(entry, static_cast<int>(entry));
+            }
+        }
+        toolBar.AdjustLayout();
+        const RECT where{0, 0, 1000, 16};
+        DockControlBar(&toolBar, AFX_IDW_DOCKBAR_TOP, &where);
+        toolBar.ShowWindow(SW_SHOW);
+        return 0;
+    }
+    BOOL HandleCmdMsg(UINT id, int call, CCmdUI*) override {
+        if (call == CN_COMMAND) framesCommands.push_back(id);
+        return call == CN_COMMAND;
+    }
+};
+
+RECT rectIn(HWND window, HWND parent) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+COLORREF pixel(HWND window, int x, int y) {
+    const HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+class Bars : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        framesCommands.clear();
+        CCreateContext context;
+        context.m_pNewViewClass = createObject<PlainView, CView>;
+        ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context));
+        SetWindowPos(frame.m_hWnd, HWND_TOP, 20, 20, 500, 360, SWP_SHOWWINDOW);
+        frame.UpdateWindow();
+        drainQueue();
+    }
+    void TearDown() override {
+        if (frame.m_hWnd != nullptr) frame.DestroyWindow();
+        CMFCVisualManager::SetDefaultManager(nullptr);
+        drainQueue();
+    }
+    HWND view() const { return frame.GetActiveView()->m_hWnd; }
+    BarFrame frame;
+};
+
+TEST_F(Bars, MenuItemTextsAreFoundByIdAtAnyDepth) {
+    ASSERT_EQ(frame.menuBar.GetHMenu(), GetMenu(frame.m_hWnd));
+    ASSERT_NE(frame.menuBar.GetHMenu(), nullptr);
+    const HMENU file = GetSubMenu(frame.menuBar.GetHMenu(), 0);
+    const HMENU older = GetSubMenu(GetSubMenu(file, 1), 1);
+    struct Case {
+        UINT id;
+        HMENU menu;
+        UINT position;
+    };
+    for (const Case& c : {Case{ID_SECOND, older, 0}, Case{ID_OPEN, file, 0},
+                          Case{ID_HELP_TOP, frame.menuBar.GetHMenu(), 1}}) {
+        SCOPED_TRACE(c.id);
+        const std::wstring text = L"&Renamed " + std::to_wstring(c.id);
+        EXPECT_TRUE(frame.menuBar.SetMenuItemText(c.id, text.c_str()));
+        wchar_t read[64] = L"";
+        GetMenuStringW(c.menu, c.position, read, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(read), text);
+        wchar_t again[64] = L"";
+        EXPECT_TRUE(frame.menuBar.GetMenuItemText(c.id, again, 64));
+        EXPECT_EQ(std::wstring(again), text);
+    }
+    EXPECT_FALSE(frame.menuBar.SetMenuItemText(4711, L"none"));
+    wchar_t none[8] = L"x";
+    EXPECT_FALSE(frame.menuBar.GetMenuItemText(4711, none, 8));
+    EXPECT_EQ(none[0], L'\0');
+    // The menu is the window's; the bar takes no room of the client area.
+    EXPECT_EQ(frame.menuBar.CalcFixedLayout(RECT{0, 0, 400, 300}).cy, 0);
+}
+
+TEST_F(Bars, MenuBuiltAtRunTimeIsShownAsACopy) {
+    const HMENU built = CreateMenu(), popup = CreatePopupMenu(), inner = CreatePopupMenu();
+    AppendMenuW(inner, MF_STRING | MF_GRAYED, 3001, L"&Deep");
+    AppendMenuW(popup, MF_STRING | MF_CHECKED, 3002, L"&Checked");
+    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), L"&Inner");
+    AppendMenuW(built, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"&Run time");
+    frame.menuBar.CreateFromMenu(built, TRUE, TRUE);
+    const HMENU shown = frame.menuBar.GetHMenu();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, built);
+    EXPECT_EQ(GetMenu(frame.m_hWnd), shown);
+    const HMENU shownPopup = GetSubMenu(shown, 0);
+    ASSERT_NE(shownPopup, nullptr);
+    EXPECT_NE(shownPopup, popup);
+    EXPECT_EQ(GetMenuState(shownPopup, 3002, MF_BYCOMMAND) & MF_CHECKED,
+              static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(GetSubMenu(shownPopup, 1), 3001, MF_BYCOMMAND) & MF_GRAYED,
+              static_cast<UINT>(MF_GRAYED));
+    EXPECT_TRUE(frame.menuBar.SetMenuItemText(3001, L"&Changed"));
+    wchar_t text[32] = L"";
+    GetMenuStringW(inner, 0, text, 32, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Deep");        // the caller's menu is untouched
+    frame.menuBar.CreateFromMenu(built); // a second copy replaces (and frees) the first
+    EXPECT_FALSE(IsMenu(shown));
+    DestroyMenu(built);
+}
+
+TEST_F(Bars, StatusBarAtTheBottomToolBarAtTheTopViewBetween) {
+    for (const SIZE size : {SIZE{500, 360}, SIZE{640, 300}}) {
+        SCOPED_TRACE(size.cx);
+        SetWindowPos(frame.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        frame.RecalcLayout();
+        RECT client{};
+        frame.GetClientRect(&client);
+        const RECT status = rectIn(frame.statusBar.m_hWnd, frame.m_hWnd);
+        const RECT tools = rectIn(frame.toolBar.m_hWnd, frame.m_hWnd);
+        const RECT pane = rectIn(view(), frame.m_hWnd);
+        EXPECT_EQ(status.bottom, client.bottom);
+        EXPECT_EQ(status.left, 0);
+        EXPECT_EQ(status.right, client.right);
+        EXPECT_GT(status.bottom - status.top, 10);
+        EXPECT_EQ(tools.top, 0);
+        EXPECT_EQ(tools.bottom - tools.top, 23 + 4);
+        EXPECT_EQ(pane.top, tools.bottom);
+        EXPECT_EQ(pane.bottom, status.top);
+        EXPECT_EQ(pane.right, client.right);
+    }
+}
+
+TEST_F(Bars, StatusPaneTextIsSetAndRead) {
+    ASSERT_EQ(frame.statusBar.GetCount(), 1);
+    EXPECT_EQ(frame.statusBar.GetItemID(0), 0u);
+    ASSERT_TRUE(frame.statusBar.SetPaneText(0, L"Ready to go"));
+    wchar_t control[64] = L"";
+    const LRESULT answer =
+        frame.statusBar.SendMessageW(SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(LOWORD(answer), 11);
+    EXPECT_STREQ(control, L"Ready to go");
+    wchar_t shortBuffer[6] = L"";
+    EXPECT_EQ(frame.statusBar.GetPaneText(0, shortBuffer, 6), 11);
+    EXPECT_STREQ(shortBuffer, L"Ready");
+    EXPECT_EQ(frame.statusBar.GetPaneText(1, shortBuffer, 6), -1);
+    EXPECT_FALSE(frame.statusBar.SetPaneText(1, L"no pane"));
+
+    // Two text panes share the width.
+    const UINT two[] = {0, 0};
+    ASSERT_TRUE(frame.statusBar.SetIndicators(two, 2));
+    int edges[2] = {};
+    ASSERT_EQ(frame.statusBar.SendMessageW(SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges)), 2);
+    RECT client{};
+    frame.statusBar.GetClientRect(&client);
+    EXPECT_NEAR(edges[0], (client.right - GetSystemMetrics(SM_CXVSCROLL)) / 2, 1);
+    EXPECT_EQ(edges[1], -1);
+}
+
+TEST_F(Bars, ToolBarButtonsFromEntriesWithTheirImages) {
+    ASSERT_EQ(frame.toolBar.GetCount(), 4);
+    const UINT ids[] = {1, 0, 2, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.toolBar.GetItemID(i), ids[i]) << i;
+    EXPECT_EQ(CMFCToolBar::GetImages()->GetCount(), 3);
+    frame.toolBar.UpdateWindow();
+    for (const int index : {0, 2}) {
+        RECT button{};
+        ASSERT_TRUE(frame.toolBar.GetItemRect(index, &button));
+        EXPECT_EQ(button.right - button.left, 23);
+        const COLORREF centre = pixel(frame.toolBar.m_hWnd, (button.left + button.right) / 2,
+                                      (button.top + button.bottom) / 2);
+        EXPECT_EQ(centre, imageColours[frame.toolBar.GetItemID(index)]) << index;
+    }
+    // Right of the buttons the bar shows the visual manager's face.
+    RECT client{};
+    frame.toolBar.GetClientRect(&client);
+    EXPECT_EQ(pixel(frame.toolBar.m_hWnd, client.right - 5, client.bottom / 2),
+              CMFCVisualManager::GetInstance()->GetFaceColour());
+}
+
+TEST_F(Bars, ClickOnAButtonReachesTheFramesRoute) {
+    RECT button{};
+    ASSERT_TRUE(frame.toolBar.GetItemRect(2, &button));
+    const LPARAM at =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    frame.toolBar.SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    frame.toolBar.SendMessageW(WM_LBUTTONUP, 0, at);
+    drainQueue();
+    ASSERT_EQ(framesCommands.size(), 1u);
+    EXPECT_EQ(framesCommands[0], 2u);
+}
+
+TEST_F(Bars, ToolTipTextComesFromTheOverrideWhileTheStyleAsksForIt) {
+    const auto tooltips = reinterpret_cast<HWND>(frame.toolBar.SendMessageW(TB_GETTOOLTIPS));
+    ASSERT_NE(tooltips, nullptr);
+    const auto ask = [&](UINT id) {
+        NMTTDISPINFOW info{};
+        info.hdr.hwndFrom = tooltips;
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_GETDISPINFOW;
+        frame.toolBar.SendMessageW(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.lpszText != nullptr ? info.lpszText : info.szText);
+    };
+    EXPECT_EQ(ask(2), L"tip 2");
+    // The control's own question, through the tool-tip control.
+    wchar_t text[80] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = frame.toolBar.m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tooltips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, L"tip 1");
+
+    frame.toolBar.SetPaneStyle(frame.toolBar.GetPaneStyle() & ~CBRS_TOOLTIPS);
+    EXPECT_EQ(ask(2), L"");
+}
+
+TEST_F(Bars, DockingPutsTheBarAtTheNamedEdge) {
+    ASSERT_TRUE(frame.DockControlBar(&frame.toolBar, AFX_IDW_DOCKBAR_LEFT));
+    RECT client{};
+    frame.GetClientRect(&client);
+    const RECT tools = rectIn(frame.toolBar.m_hWnd, frame.m_hWnd);
+    const RECT pane = rectIn(view(), frame.m_hWnd);
+    const RECT status = rectIn(frame.statusBar.m_hWnd, frame.m_hWnd);
+    EXPECT_EQ(tools.left, 0);
+    EXPECT_EQ(tools.right - tools.left, 23 + 4);
+    EXPECT_EQ(tools.bottom, status.top);
+    EXPECT_EQ(pane.left, tools.right);
+    EXPECT_EQ(pane.top, 0);
+    RECT first{}, second{};
+    frame.toolBar.GetItemRect(0, &first);
+    frame.toolBar.GetItemRect(2, &second);
+    EXPECT_EQ(first.left, second.left); // a column
+    EXPECT_GT(second.top, first.top);
+
+    struct Case {
+        UINT dockBar;
+        DWORD allowed;
+        BOOL docked;
+        DockSide side;
+    };
+    const Case cases[] = {
+        {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_ANY, TRUE, DockSide::bottom},
+        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_ANY, TRUE, DockSide::right},
+        {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_ANY, TRUE, DockSide::top},
+        {0, CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM, TRUE, DockSide::bottom},
+        {0, 0, FALSE, DockSide::bottom},
+        {0xE81F, CBRS_ALIGN_ANY, FALSE, DockSide::bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dockBar);
+        frame.toolBar.EnableDocking(c.allowed);
+        EXPECT_EQ(frame.DockControlBar(&frame.toolBar, c.dockBar), c.docked);
+        EXPECT_EQ(frame.toolBar.m_dockSide, c.side);
+    }
+}
+
+TEST_F(Bars, BarsTakeTheVisualManagersFace) {
+    using Office = CMFCVisualManagerOffice2007;
+    EXPECT_EQ(Office::GetStyle(), Office::Office2007_Silver);
+    EXPECT_NE(dynamic_cast<Office*>(CMFCVisualManager::GetInstance()), nullptr);
+    const COLORREF silver = CMFCVisualManager::GetInstance()->GetFaceColour();
+    const auto statusFace = [&] {
+        RECT client{};
+        frame.statusBar.GetClientRect(&client);
+        frame.statusBar.UpdateWindow();
+        return pixel(frame.statusBar.m_hWnd, client.right / 2, client.bottom / 2);
+    };
+    EXPECT_EQ(statusFace(), silver);
+    Office::SetStyle(Office::Office2007_LunaBlue);
+    EXPECT_NE(CMFCVisualManager::GetInstance()->GetFaceColour(), silver);
+    EXPECT_EQ(statusFace(), CMFCVisualManager::GetInstance()->GetFaceColour());
+    Office::SetStyle(42); // not a style: ignored
+    EXPECT_EQ(Office::GetStyle(), Office::Office2007_LunaBlue);
+    CMFCVisualManager::SetDefaultManager(nullptr);
+    EXPECT_EQ(CMFCVisualManager::GetInstance()->GetFaceColour(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(statusFace(), GetSysColor(COLOR_BTNFACE));
 }
 
 } // namespace

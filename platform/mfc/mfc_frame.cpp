@@ -31,6 +31,34 @@ SIZE CControlBar::CalcFixedLayout(const RECT& available) {
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+void CControlBar::OnChangeVisualManager() {
+    if (m_hWnd != nullptr) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE);
+}
+
+CFrameWnd* CControlBar::GetParentFrame() const noexcept {
+    if (m_hWnd == nullptr) return nullptr;
+    return dynamic_cast<CFrameWnd*>(FromHandlePermanent(::GetParent(m_hWnd)));
+}
+
+DWORD CControlBar::takeBarStyle(DWORD style) noexcept {
+    SetPaneStyle(style);
+    if ((style & CBRS_ALIGN_TOP) != 0) {
+        m_dockSide = DockSide::top;
+    } else if ((style & CBRS_ALIGN_BOTTOM) != 0) {
+        m_dockSide = DockSide::bottom;
+    } else if ((style & CBRS_ALIGN_LEFT) != 0) {
+        m_dockSide = DockSide::left;
+    } else if ((style & CBRS_ALIGN_RIGHT) != 0) {
+        m_dockSide = DockSide::right;
+    }
+    return style & ~CBRS_ALL;
+}
+
+void CControlBar::OnDestroy() {
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr) frame->RemoveControlBar(this);
+    CWnd::OnDestroy();
+}
+
 CFrameWnd::~CFrameWnd() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
@@ -113,6 +141,51 @@ void CFrameWnd::RecalcLayout() {
         bar->MoveWindow(place);
     }
     if (activeView_ != nullptr && activeView_->m_hWnd != nullptr) activeView_->MoveWindow(area);
+}
+
+BOOL CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect) {
+    (void)rect;
+    if (bar == nullptr) return FALSE;
+    DockSide side = DockSide::top;
+    switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP:
+        break;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        side = DockSide::bottom;
+        break;
+    case AFX_IDW_DOCKBAR_LEFT:
+        side = DockSide::left;
+        break;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        side = DockSide::right;
+        break;
+    case 0: {
+        constexpr struct {
+            DWORD bit;
+            DockSide side;
+        } order[] = {{CBRS_ALIGN_TOP, DockSide::top},
+                     {CBRS_ALIGN_BOTTOM, DockSide::bottom},
+                     {CBRS_ALIGN_LEFT, DockSide::left},
+                     {CBRS_ALIGN_RIGHT, DockSide::right}};
+        const DWORD allowed = dockingSides_ & bar->GetEnabledAlignment();
+        bool found = false;
+        for (const auto& entry : order) {
+            if (!found && (allowed & entry.bit) != 0) {
+                side = entry.side;
+                found = true;
+            }
+        }
+        if (!found) return FALSE;
+        break;
+    }
+    default:
+        return FALSE;
+    }
+    if (!AddControlBar(bar)) return FALSE;
+    bar->m_dockSide = side;
+    bar->AdjustLayout();
+    RecalcLayout();
+    return TRUE;
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT id, int call, CCmdUI* ui) {
