@@ -4,6 +4,7 @@
 
 #include "event_ring.h"
 #include "message_table.h"
+#include "screen_window.h"
 
 #include <vector>
 
@@ -369,4 +370,78 @@ TEST_F(RuntimeWindowTest, RealInputReachesTheView) {
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
     EXPECT_EQ(GetKey(CurrentScreen), 319);
+}
+
+namespace {
+
+std::vector<uint32_t> commandLog;
+int32_t recordCommand(ScreenWindow*, uint32_t code, intptr_t) {
+    commandLog.push_back(code);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, MenuAndCommandMessagesBecomeCommandCodes) {
+    frame->screen.commandCallback = recordCommand;
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        uint32_t code;
+        LRESULT result;
+    } cases[] = {
+        {WM_COMMAND, 100, 0x3EC0064, MESSAGE_NOT_HANDLED},
+        {WM_COMMAND, 0xE141, 0x3EC0000 + 9997, 0},
+        {WM_MENUSELECT, MAKEWPARAM(3, MF_POPUP), 0x3EA0003, 1},
+        {WM_MENUSELECT, MAKEWPARAM(120, 0), 0x3EB0078, 1},
+        {WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0x3EA0000, 1}, // the menu closed
+        {WM_SYSCOMMAND, SC_CLOSE, 0x3EC0000 + 9997, 0},
+    };
+    for (const auto& c : cases) {
+        commandLog.clear();
+        EXPECT_EQ(DispatchScreenMessage(&frame->screen, c.message, c.wParam, 0), c.result);
+        ASSERT_EQ(commandLog.size(), 1u) << c.message;
+        EXPECT_EQ(commandLog[0], c.code) << c.message;
+    }
+    commandLog.clear();
+    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_COMMAND, 0x7DE8, 0), MESSAGE_NOT_HANDLED);
+    EXPECT_TRUE(commandLog.empty());
+    frame->screen.noMinimise = 1;
+    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_SYSCOMMAND, SC_MINIMIZE, 0), 1);
+    frame->screen.commandCallback = nullptr;
+}
+
+TEST_F(RuntimeWindowTest, EndOfSessionEndsTheWaitWhateverTheHandlerAnswers) {
+    Recorder never;
+    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, never.user());
+    EXPECT_EQ(frame->SendMessageW(WM_QUERYENDSESSION, 0, 0), 0) << "the handler claims the query";
+    frame->PostMessageW(WM_ENDSESSION, 1, 0);
+    WaitEvents(Recorder::handle, never.user());
+    PopEventHandler(CurrentScreen, ET_ALL);
+    EXPECT_EQ(runtimeFlags().closing, 1);
+}
+
+TEST_F(RuntimeWindowTest, CrossFollowsThePointerAndHidesAndShowsBalanced) {
+    RECT client;
+    view->GetClientRect(&client);
+    setCrossLimitsFromArea(*CurrentSurface);
+    CurrentScreen->pointerX = 50;
+    CurrentScreen->pointerY = 40;
+    COLORREF before = pixel(50, 100);
+    SetWindowCursor(CurrentScreen, 22);
+    EXPECT_EQ(pixel(50, 100), before) << "a new window starts hidden";
+    ShowCross(CurrentScreen);
+    EXPECT_NE(pixel(50, 100), before) << "full cross through the pointer";
+    EXPECT_NE(pixel(client.right - 2, 40), pixel(client.right - 2, 41));
+    HideCross(CurrentScreen);
+    EXPECT_EQ(pixel(50, 100), before);
+    ShowCross(CurrentScreen);
+    SetWindowCursor(CurrentScreen, 23);
+    EXPECT_EQ(pixel(50, 100), before) << "the small cross reaches 16 pixels only";
+    EXPECT_NE(pixel(50, 52), before);
+    frame->PostMessageW(WM_NULL);
+    view->SendMessageW(WM_MOUSELEAVE);
+    EXPECT_EQ(pixel(50, 52), before) << "leaving the window erases the cross";
+    EXPECT_EQ(CurrentScreen->hideCount, 1);
+    SetWindowCursor(CurrentScreen, 0);
 }
