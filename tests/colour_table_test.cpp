@@ -129,16 +129,23 @@ TEST_F(ColourTable, SetColourGuardsTheFixedColours) {
     EXPECT_EQ(GetColour(kCheckedColourIndex), 0x00C0FFu);
 }
 
-TEST_F(ColourTable, NeutralGreyFollowsTheDisplayDepth) {
+TEST_F(ColourTable, NeutralGreyTurnsLightOnShallowDisplaysOnly) {
+    // Each case starts from the entry it names; a deep display never touches it.
     struct Case {
+        ColourRef before;
         int bitsPerPixel;
-        ColourRef grey;
+        ColourRef after;
     };
-    const Case cases[] = {{16, 0xC0C0C0}, {32, 0x808080}, {8, 0xC0C0C0}, {24, 0x808080}};
+    const Case cases[] = {
+        {0x808080, 32, 0x808080}, {0x808080, 16, 0xC0C0C0}, {0xC0C0C0, 32, 0xC0C0C0},
+        {0x808080, 8, 0xC0C0C0},  {0x123456, 24, 0x123456}, {0x123456, 15, 0xC0C0C0},
+    };
     for (const Case& c : cases) {
+        SetColour(kNeutralGreyIndex, c.before);
         ApplyLowColourGrey(c.bitsPerPixel);
-        EXPECT_EQ(GetColour(kNeutralGreyIndex), c.grey) << c.bitsPerPixel;
+        EXPECT_EQ(GetColour(kNeutralGreyIndex), c.after) << c.bitsPerPixel;
     }
+    SetColour(kNeutralGreyIndex, kNeutralGrey);
 }
 
 TEST_F(ColourTable, BrushesExistForFixedAndSystemColoursAndPaintThem) {

@@ -83,5 +83,5 @@ ColourRef ResolveColour(ColorCode code) noexcept {
 }
 
 void ApplyLowColourGrey(int bitsPerPixel) noexcept {
-    SetColour(kNeutralGreyIndex, bitsPerPixel <= 16 ? kLowColourGrey : kNeutralGrey);
+    if (bitsPerPixel <= 16) SetColour(kNeutralGreyIndex, kLowColourGrey);
 }

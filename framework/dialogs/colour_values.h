@@ -59,6 +59,6 @@ void SetCheckedColour(ColourRef colour) noexcept;
 [[nodiscard]] ColourRef ResolveColour(ColorCode code) noexcept;
 
 // Entry 256 for a display of the given depth: the neutral grey dithers on 16 bits or fewer, so it
-// becomes a light grey there. Recomputed on every display change, so a deeper display gets the
-// neutral grey back.
+// becomes a light grey there. A deeper display leaves the entry alone: a program may have chosen
+// its own colour, and the light grey stays once set.
 void ApplyLowColourGrey(int bitsPerPixel) noexcept;
