@@ -25,9 +25,12 @@ TEST(ConsoleDemo, TakesKeysAndEndsOnEitherCloseCommand) {
     for (const Case& c : cases) {
         pltest::Child demo = pltest::startSibling(L"console_demo.exe", L"");
         ASSERT_TRUE(demo) << c.how;
-        HWND frame = waitForWindow(L"Console demo");
-        ASSERT_NE(frame, nullptr) << c.how;
-        HWND view = GetWindow(frame, GW_CHILD);
+        HWND frame = waitForWindow(L"ConsoleDemo");
+        if (!frame) {
+            TerminateProcess(demo.process.get(), 99);
+            FAIL() << c.how << ": no window";
+        }
+        HWND view = GetDlgItem(frame, 0xE900); // the view's id in its frame
         for (wchar_t key : {L'a', L'b'}) PostMessageW(view, WM_CHAR, key, 1);
         PostMessageW(view, WM_KEYDOWN, VK_F5, 1);
         // The window stays responsive while the main routine waits for keys.

@@ -1,67 +1,40 @@
-// A sequential program on the console-window runtime: it prints coloured text on cells, echoes
-// every key it gets as its key code, scrolls when the window is full, and ends on the close
-// command (close box or the menu item). It shows that a plain main routine runs inside a
-// responsive window.
-#include "colour_table.h"
-#include "ctr_frame.h"
-#include "ctr_view.h"
+// A sequential program on the framework's template application: it prints coloured text on cells,
+// echoes every key it gets as its key code, scrolls when the window is full, and ends on the
+// close command (close box or the menu item). Its main routine is plain sequential code; the
+// framework's wait keeps the window responsive.
+//
+// With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark).
+#include "program.h"
 #include "events.h"
-#include "input.h"
 #include "runtime_state.h"
+
+#include <cwchar>
+
+const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS | AS_BLACK_VIEW;
+const wchar_t* const ProgramName = L"ConsoleDemo";
+const ToolbarSpec* const ToolbarDescription = nullptr;
 
 namespace {
 
-class DemoView : public CTR_View {
-  public:
-    DemoView() { screen.backgroundIndex = 0; }
-};
+constexpr uint32_t kColourCommand = 100;
+constexpr int kFirstEchoRow = 5;
 
-int visibleRows(DrawSurface* surface) {
-    SurfaceState& st = *surface->state;
-    int rows = (surface->top - surface->bottom + 1) / (st.cellHeight ? st.cellHeight : 16);
-    return rows > 4 ? rows : 4;
+bool colourful = true;
+int echoRow = kFirstEchoRow;
+HANDLE paintedEvent = nullptr;
+
+int visibleRows(DrawSurface* s) {
+    int h = s->state->cellHeight ? s->state->cellHeight : 16;
+    int rows = (s->top - s->bottom + 1) / h;
+    return rows > kFirstEchoRow + 1 ? rows : kFirstEchoRow + 1;
 }
 
-int visibleColumns(DrawSurface* surface) {
-    SurfaceState& st = *surface->state;
-    return (surface->right - surface->left + 1) / (st.cellWidth ? st.cellWidth : 8);
+int visibleColumns(DrawSurface* s) {
+    int w = s->state->cellWidth ? s->state->cellWidth : 8;
+    return (s->right - s->left + 1) / w;
 }
 
-struct Echo {
-    DrawSurface* surface;
-    int row;
-};
-
-// The program's event handler: echoes keys, and ends the wait once the close command came.
-int32_t echoKeys(Event* event, intptr_t userValue) {
-    auto* echo = reinterpret_cast<Echo*>(userValue);
-    if (QuitRequested) return EVENT_STOP;
-    if (event->type != ET_KEY) return EVENT_HANDLED;
-    DrawSurface* s = echo->surface;
-    int last = visibleRows(s) - 1;
-    if (echo->row > last) {
-        ScrollCells(s, 0, visibleColumns(s) - 1, 5, last, 1);
-        echo->row = last;
-    }
-    SetTextCursor(s, 0, echo->row++);
-    SetTextColours(s, 10, 0);
-    ScreenPrintf(s, L"key code %d", event->code);
-    return EVENT_HANDLED;
-}
-
-// The frame's command callback: the close command asks the program to end; it sees the request
-// at its next event.
-int32_t closeToQuit(ScreenWindow*, uint32_t code, intptr_t) {
-    if (code != closeCommand()) return 0;
-    QuitRequested = 1;
-    PostPointerEvent();
-    return 1;
-}
-
-// The program's main routine: everything it does is sequential; the wait keeps the window alive.
-int demoMain() {
-    DrawSurface* s = CurrentSurface;
-    BeginOutput(s);
+void drawHeader(DrawSurface* s) {
     SetTextColours(s, 15, 0);
     SetTextCursor(s, 0, 0);
     ScreenPrintf(s, L"Console demo: type keys; close the window or choose Beenden to end.");
@@ -71,57 +44,65 @@ int demoMain() {
     }
     SetTextCursor(s, 0, 4);
     ScreenPrintfAttr(s, 0x1E, L" yellow on blue ");
-    Echo echo{s, 5};
-    PushEventHandler(CurrentScreen, echoKeys, ET_ALL, reinterpret_cast<intptr_t>(&echo));
-    WaitEvents(nullptr, 0);
-    PopEventHandler(CurrentScreen, ET_ALL);
-    EndOutput(s);
-    return 0;
+}
+
+void echoKey(DrawSurface* s, int code) {
+    int last = visibleRows(s) - 1;
+    if (echoRow > last) {
+        ScrollCells(s, 0, visibleColumns(s) - 1, kFirstEchoRow, last, 1);
+        echoRow = last;
+    }
+    SetTextCursor(s, 0, echoRow++);
+    SetTextColours(s, colourful ? 10 : 7, 0);
+    ScreenPrintf(s, L"key code %d", code);
+}
+
+// The wait handler: echoes keys and ends the wait once the close command has come.
+int32_t onEvent(Event* event, intptr_t) {
+    if (QuitRequested) return EVENT_STOP;
+    if (event->type == ET_KEY) echoKey(CurrentSurface, event->code);
+    return EVENT_HANDLED;
 }
 
 } // namespace
 
-class DemoApp : public CWinApp {
-  public:
-    DemoApp() : CWinApp(L"ConsoleDemo") {}
-
-    BOOL InitInstance() override {
-        ReloadSystemColours();
-        SetOutputAvailable(true);
-        RegisterInputModules();
-        CCreateContext context;
-        context.m_pNewViewClass = &createObject<DemoView, CView>;
-        auto* frame = new CTR_FrameWnd();
-        MainScreen = &frame->screen;
-        frame->screen.commandCallback = closeToQuit;
-        if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return FALSE;
-        m_pMainWnd = frame;
-        auto* view = static_cast<DemoView*>(
-            CWnd::FromHandlePermanent(GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
-        if (!view) return FALSE;
-        CurrentView = view;
-        CurrentScreen = &view->screen;
-        CurrentSurface = &view->screen.surface;
-        frame->SetWindowTextW(L"Console demo");
-        ::SetWindowPos(frame->m_hWnd, nullptr, 40, 40, 760, 520, SWP_NOZORDER);
-        frame->ShowWindow(m_nCmdShow);
-        frame->UpdateWindow();
-        return TRUE;
+int32_t ProgramPreInit(int argc, wchar_t** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (wcscmp(argv[i], L"--painted") == 0) {
+            paintedEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[i + 1]);
+        }
     }
+    return 1;
+}
 
-    int Run() override {
-        int result = demoMain();
-        if (m_pMainWnd) m_pMainWnd->PostMessageW(WM_CLOSE);
-        CWinApp::Run();
-        return result;
+int32_t ProgramMain(int, wchar_t**) {
+    DrawSurface* s = CurrentSurface;
+    BeginOutput(s);
+    drawHeader(s);
+    WaitEvents(onEvent, 0);
+    EndOutput(s);
+    if (paintedEvent) CloseHandle(paintedEvent);
+    return 0;
+}
+
+void ProgramScroll(int, int32_t, int32_t) {}
+
+int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
+    drawHeader(surface);
+    if (paintedEvent) SetEvent(paintedEvent);
+    return 0;
+}
+
+void ProgramCommand(uint32_t code) {
+    if (code == CMD_CHOSEN + kColourCommand) colourful = !colourful;
+}
+
+uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
+    if (text) {
+        const wchar_t* help = id == kColourCommand   ? L"Echo the key codes in colour"
+                              : id == CloseCommandId ? L"End the demo"
+                                                     : L"";
+        swprintf(text, COMMAND_TEXT_CHARS, L"%ls", help);
     }
-
-    int ExitInstance() override {
-        RemoveInputModules();
-        SetOutputAvailable(false);
-        DeleteColourBrushes();
-        return CWinApp::ExitInstance();
-    }
-};
-
-DemoApp demoApp;
+    return id == kColourCommand && colourful ? CS_CHECKED : 0;
+}

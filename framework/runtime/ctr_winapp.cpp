@@ -1,0 +1,35 @@
+// The framework's start-up steps.
+#include "ctr_winapp.h"
+
+#include "colour_table.h"
+#include "display_sizes.h"
+#include "input.h"
+#include "palette_file.h"
+#include "runtime_state.h"
+#include "screen_window.h"
+#include "skeleton.h"
+
+CTR_WinApp::~CTR_WinApp() {
+    releaseInstanceSlot();
+}
+
+BOOL CTR_WinApp::InitInstance() {
+    CWinAppEx::InitInstance();
+    takeInstanceSlot();
+    fillEnvironmentFlags();
+    MeasureDisplay();
+    PaletteStartupLoad();
+    fillCursorTable(m_hInstance);
+    ReloadSystemColours();
+    setHomeDirectory();
+    SetOutputAvailable(true);
+    RegisterInputModules();
+    return TRUE;
+}
+
+uint8_t CTR_WinApp::applicationActive() const noexcept {
+    return runtimeFlags().applicationActive;
+}
+uint8_t CTR_WinApp::closing() const noexcept {
+    return runtimeFlags().closing;
+}

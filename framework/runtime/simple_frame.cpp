@@ -1,0 +1,158 @@
+// The template's main frame: its bars, the command router that turns commands into the program's
+// calls, command state and status texts from the program.
+#include "simple_app.h"
+
+#include "events.h"
+#include "mfc_visualmanager.h"
+#include "runtime_state.h"
+#include "skeleton.h"
+
+namespace {
+
+constexpr uint32_t kPopupSelectedKind = 1002;
+constexpr int16_t kButtonFaceIndex = 273;
+
+UINT dockBarFor(uint16_t side) {
+    switch (side) {
+    case 1:
+        return AFX_IDW_DOCKBAR_BOTTOM;
+    case 2:
+        return AFX_IDW_DOCKBAR_LEFT;
+    case 3:
+        return AFX_IDW_DOCKBAR_RIGHT;
+    default:
+        return AFX_IDW_DOCKBAR_TOP;
+    }
+}
+
+// The images of a vertical strip side by side, as the tool bar's image list wants them.
+HBITMAP imagesSideBySide(HBITMAP strip, int size, int count) {
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    HBITMAP row = CreateCompatibleBitmap(screen, size * count, size);
+    if (row) {
+        HGDIOBJ oldFrom = SelectObject(from, strip);
+        HGDIOBJ oldTo = SelectObject(to, row);
+        for (int k = 0; k < count; ++k)
+            BitBlt(to, k * size, 0, size, size, from, 0, k * size, SRCCOPY);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    return row;
+}
+
+} // namespace
+
+int32_t mainFrameCommandRouter(ScreenWindow*, uint32_t code, intptr_t) {
+    if (code == closeCommand()) {
+        QuitRequested = 1;
+        PostPointerEvent();
+    }
+    if ((code >> 16) == kPopupSelectedKind) {
+        ShowStatusText(0);
+    } else if ((code & 0xFFFF0000u) == CMD_ITEM_UNDER_POINTER) {
+        ShowStatusText(code & 0xFFFF);
+    } else if ((code & 0xFFFF0000u) == CMD_CHOSEN) {
+        ProgramCommand(code);
+    }
+    return 1;
+}
+
+CMainFrame::CMainFrame() {
+    screen.commandCallback = mainFrameCommandRouter;
+    screen.backgroundIndex = (AppStyle & AS_NO_ERASE) ? -1 : kButtonFaceIndex;
+}
+
+CMainFrame::~CMainFrame() {
+    setMainFrameBars(nullptr, nullptr);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
+    PositionsInRegistry = true;
+    return CTR_MainFrame::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
+    CMFCVisualManagerOffice2007::SetStyle(CMFCVisualManagerOffice2007::Office2007_Silver);
+    CMFCVisualManager::SetDefaultManager(new CMFCVisualManagerOffice2007());
+    if (CTR_MainFrame::OnCreate(cs) == -1) return -1;
+    MainScreen = &screen;
+    CMFCStatusBar* status = nullptr;
+    if (AppStyle & AS_STATUS_BAR) {
+        static const UINT indicators[] = {0};
+        if (statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) &&
+            statusBar.SetIndicators(indicators, 1)) {
+            status = &statusBar;
+        }
+    }
+    if (!menuBar.Create(this, AFX_DEFAULT_TOOLBAR_STYLE, AFX_IDW_MENUBAR)) return -1;
+    menuBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&menuBar);
+    setMainFrameBars(&menuBar, status);
+    if (ToolbarDescription) createToolBar();
+    RecalcLayout();
+    return 0;
+}
+
+bool CMainFrame::createToolBar() {
+    const ToolbarSpec& spec = *ToolbarDescription;
+    if (!toolBar.CreateEx(this, TBSTYLE_FLAT, AFX_DEFAULT_TOOLBAR_STYLE, 512)) return false;
+    toolBar.SetPaneStyle(toolBar.GetPaneStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    BITMAP info{};
+    if (spec.bitmap && GetObjectW(spec.bitmap, sizeof info, &info) && info.bmWidth > 0) {
+        const int w = info.bmWidth;
+        const int count = info.bmHeight / w;
+        CMFCToolBar::SetSizes({w + 7, w + 7}, {w, w});
+        CMFCToolBarImages* images = CMFCToolBar::GetImages();
+        if (images && images->GetCount() == 0 && count > 0) {
+            if (HBITMAP row = imagesSideBySide(spec.bitmap, w, count)) {
+                images->AddImage(row, count);
+                DeleteObject(row);
+            }
+        }
+    }
+    toolBar.RemoveAllButtons();
+    for (uint16_t i = 0; i < spec.count; ++i) {
+        if (spec.entries[i] == 0) {
+            toolBar.InsertSeparator();
+        } else {
+            toolBar.InsertButton(spec.entries[i], static_cast<int>(spec.entries[i]));
+        }
+    }
+    RECT rect{0, 0, 1000, 16};
+    DockControlBar(&toolBar, dockBarFor(spec.dockSide), &rect);
+    toolBar.ShowWindow(SW_SHOW);
+    toolBar.AdjustLayout();
+    return true;
+}
+
+void CMainFrame::OnDestroy() {
+    setMainFrameBars(nullptr, nullptr);
+    CTR_MainFrame::OnDestroy();
+}
+
+BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
+    if (call != CN_UPDATE_COMMAND_UI || !ui || id > kLastStateId) return FALSE;
+    uint8_t state = ProgramCommandState(id, nullptr);
+    ui->Enable((state & CS_DISABLED) == 0);
+    if (state & CS_RADIO) {
+        ui->SetRadio((state & CS_CHECKED) != 0);
+    } else {
+        ui->SetCheck((state & CS_CHECKED) ? 1 : 0);
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
+    if (DrawItemRoutine) DrawItemRoutine(id, item);
+}
+
+void CMainFrame::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
+    if (MeasureItemRoutine) MeasureItemRoutine(id, item);
+}

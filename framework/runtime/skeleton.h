@@ -1,0 +1,45 @@
+// Process-wide items of the application skeleton: instance numbering, the screen module path and
+// the home directory, environment flags, drives, the main frame's bars and status texts.
+#pragma once
+
+#include "mfc.h"
+
+#include <cstdint>
+
+class CMFCMenuBar;
+class CMFCStatusBar;
+
+extern uint16_t InstanceNumber;
+extern const wchar_t* ScreenModulePath; // only its directory is used
+struct EnvironmentFlagSet {
+    uint8_t ntFamily;
+    uint8_t version4;
+    uint8_t version6;
+    uint8_t codePagesAgree; // ANSI and OEM agree on the characters 128..255
+};
+extern EnvironmentFlagSet EnvironmentFlags;
+extern uint8_t DriveTable[26];
+// The last mouse position of the current screen, for the program (-1 until known).
+extern int32_t LastPointerX, LastPointerY;
+
+// Owner-drawn menu items and the wheel: program-supplied routines, null by default.
+extern void (*DrawItemRoutine)(int id, DRAWITEMSTRUCT* item);
+extern void (*MeasureItemRoutine)(int id, MEASUREITEMSTRUCT* item);
+extern void (*WheelRoutine)(UINT flags, short delta, POINT point);
+
+// Instance numbering between the running copies of one program file.
+void takeInstanceSlot();
+void releaseInstanceSlot();
+int IsFirstInstance();
+
+void fillEnvironmentFlags();
+void fillDriveTable();
+void fillCursorTable(HINSTANCE instance);
+// HomeDirectory from the directory of ScreenModulePath.
+void setHomeDirectory();
+
+CMFCMenuBar* GetMenuBar();
+// The status bar's pane 0 shows the program's text for the command id (nothing without a bar).
+void ShowStatusText(uint32_t id);
+// Registered by the main frame while it lives.
+void setMainFrameBars(CMFCMenuBar* menuBar, CMFCStatusBar* statusBar);

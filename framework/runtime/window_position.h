@@ -1,0 +1,24 @@
+// The stored position of a main frame: its text form "%d %d %d %d %d" (maximised, left, top,
+// width, height), the correction that keeps a restored window reachable on its monitor's work
+// area, and where the text is kept (registry or ini file).
+#pragma once
+
+#include <cstdint>
+
+struct WindowPosition {
+    uint8_t saved = 0; // seen visible in the normal state: only then is it written at the end
+    int32_t state = 0; // 0 normal, 1 minimised, 2 maximised
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+struct WorkArea {
+    int32_t left, top, right, bottom;
+};
+
+// Parses the stored text into the record; true when all five numbers were read. The record gets
+// state 2 and the smallest integer for the rectangle first, as the defaults of a failed read.
+bool parseWindowPosition(const wchar_t* text, WindowPosition& position) noexcept;
+// The stored text of the record (at most 63 characters).
+void formatWindowPosition(const WindowPosition& position, wchar_t* text, int capacity) noexcept;
+// At least 80 pixels of the window stay on the work area horizontally; the top stays on it.
+void keepOnWorkArea(WindowPosition& position, const WorkArea& work) noexcept;
