@@ -64,6 +64,9 @@ int32_t mainFrameCommandRouter(ScreenWindow*, uint32_t code, intptr_t) {
 
 CMainFrame::CMainFrame() {
     screen.commandCallback = mainFrameCommandRouter;
+    // Every command reaches the program through the router, so no menu item is greyed just
+    // because no class handles its id (the close item 9997 lies above the updated range).
+    m_bAutoMenuEnable = FALSE;
     screen.backgroundIndex = (AppStyle & AS_NO_ERASE) ? -1 : kButtonFaceIndex;
 }
 
