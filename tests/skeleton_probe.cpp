@@ -8,6 +8,7 @@
 #include "skeleton.h"
 #include "ctr_view.h"
 #include "message_table.h"
+#include "simple_app.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,7 +25,15 @@
 
 const uint32_t AppStyle = PROBE_STYLE;
 const wchar_t* const ProgramName = PROBE_NAME;
+#ifdef PROBE_TOOLBAR
+namespace {
+const uint32_t toolbarEntries[] = {100, 0, 101};
+ToolbarSpec toolbarSpec{nullptr, toolbarEntries, 3, 0};
+} // namespace
+const ToolbarSpec* const ToolbarDescription = &toolbarSpec;
+#else
 const ToolbarSpec* const ToolbarDescription = nullptr;
+#endif
 
 namespace {
 
@@ -96,6 +105,42 @@ LRESULT reportMenu(ScreenWindow*, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+// WM_APP + 3 reports the status bar's text, WM_APP + 4 the tool bar's buttons and a tool-tip.
+LRESULT reportStatus(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    auto* frame = static_cast<CMainFrame*>(MainScreen->ownerWindow);
+    wchar_t text[128] = L"";
+    frame->statusBar.GetPaneText(0, text, 128);
+    report("status %ls", text);
+    return 0;
+}
+
+LRESULT reportToolbar(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    auto* frame = static_cast<CMainFrame*>(MainScreen->ownerWindow);
+    CSimpleToolBar& bar = frame->toolBar;
+    wchar_t tip[64] = L"";
+    bar.OnGetToolTipText(101, tip, 64);
+    report("toolbar count %d ids %u %u %u images %d tip %ls", bar.GetCount(), bar.GetItemID(0),
+           bar.GetItemID(1), bar.GetItemID(2), CMFCToolBar::GetImages()->GetCount(), tip);
+    return 0;
+}
+
+// "--ini-check DIR": positions in the ini form beside a screen module inside a library file.
+void iniCheck(const wchar_t* dir) {
+    static wchar_t module[MAX_PATH];
+    swprintf(module, MAX_PATH, L"%ls\\tools.TRL\\screen.mod", dir);
+    ScreenModulePath = module;
+    PositionsInRegistry = false;
+    wchar_t path[MAX_PATH] = L"";
+    windowPositionIniPath(path, MAX_PATH);
+    report("ini path %ls", path);
+    WindowPosition read;
+    bool found = readStoredPosition(read);
+    report("ini read %d %d %d %d %d %d", found ? 1 : 0, read.state, read.left, read.top, read.width,
+           read.height);
+    WindowPosition written{1, 2, 10, 20, 300, 200};
+    writeStoredPosition(written);
+}
+
 } // namespace
 
 int32_t ProgramPreInit(int argc, wchar_t** argv) {
@@ -107,11 +152,19 @@ int32_t ProgramPreInit(int argc, wchar_t** argv) {
             exitCode = _wtoi(argv[++i]);
         } else if (wcscmp(argv[i], L"--preinit0") == 0) {
             refuse = true;
+        } else if (wcscmp(argv[i], L"--ini-check") == 0 && i + 1 < argc) {
+            iniCheck(argv[++i]);
+            refuse = true;
         }
     }
     atexit(reportAtExit);
     RegisterMessageHandler(kReportRanges, reportRanges);
     RegisterMessageHandler(kReportMenu, reportMenu);
+    RegisterMessageHandler(WM_APP + 3, reportStatus);
+    RegisterMessageHandler(WM_APP + 4, reportToolbar);
+#ifdef PROBE_TOOLBAR
+    toolbarSpec.bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200));
+#endif
     report("preinit");
     return refuse ? 0 : 1;
 }

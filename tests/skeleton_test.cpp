@@ -296,3 +296,41 @@ TEST(Skeleton, DoubleClicksArriveAsSuchOnlyWhenTheStyleAsksForThem) {
         EXPECT_EQ(probe.close(), 0);
     }
 }
+
+TEST(Skeleton, StatusTextsAndToolTipsComeFromTheProgram) {
+    Probe probe(L"skeleton_probe_tools.exe", L"");
+    ASSERT_FALSE(probe.waitFor("ready").empty());
+    HWND frame = probe.frame();
+    SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(100, MF_HILITE), 0);
+    SendMessageW(frame, WM_APP + 3, 0, 0);
+    EXPECT_EQ(probe.lines().back(), "status help 100");
+    SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // the menu closed
+    SendMessageW(frame, WM_APP + 3, 0, 0);
+    EXPECT_EQ(probe.lines().back(), "status help 0");
+    SendMessageW(frame, WM_APP + 4, 0, 0);
+    EXPECT_EQ(probe.lines().back(), "toolbar count 3 ids 100 0 101 images 3 tip help 101");
+    EXPECT_EQ(probe.close(), 0);
+}
+
+TEST(Skeleton, IniPositionsLieBesideALibraryFileAndTabsReadAsBlanks) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring dir =
+        std::wstring(temp) + L"skeleton_ini_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring ini = dir + L"\\zaviriv.ini";
+    WritePrivateProfileStringW(L"position", L"WPS_SkeletonProbe_1", L"0\t5\t6\t300\t200",
+                               ini.c_str());
+    {
+        Probe probe(kProbe, L"--ini-check \"" + dir + L"\"");
+        EXPECT_EQ(probe.waitExit(), 0);
+        std::string iniNarrow(ini.begin(), ini.end());
+        EXPECT_EQ(probe.waitFor("ini path"), "ini path " + iniNarrow);
+        EXPECT_EQ(probe.waitFor("ini read"), "ini read 1 0 5 6 300 200");
+    }
+    wchar_t text[100] = L"";
+    GetPrivateProfileStringW(L"position", L"WPS_SkeletonProbe_1", L"", text, 100, ini.c_str());
+    EXPECT_STREQ(text, L"1 10 20 300 200");
+    DeleteFileW(ini.c_str());
+    RemoveDirectoryW(dir.c_str());
+}
