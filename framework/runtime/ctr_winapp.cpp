@@ -18,6 +18,7 @@ BOOL CTR_WinApp::InitInstance() {
     takeInstanceSlot();
     fillEnvironmentFlags();
     MeasureDisplay();
+    ReloadSizeSettings = MeasureDisplay; // again at every display change of the main window
     PaletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();

@@ -25,23 +25,33 @@ UINT dockBarFor(uint16_t side) {
     }
 }
 
-// The images of a vertical strip side by side, as the tool bar's image list wants them.
-HBITMAP imagesSideBySide(HBITMAP strip, int size, int count) {
+// The images of a vertical strip side by side, as the tool bar's image list wants them. A strip
+// of 32 bits per pixel carries alpha, which the list wants pre-multiplied.
+HBITMAP imagesSideBySide(HBITMAP strip, int size, int count, int bitsPerPixel) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size * count, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP row = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!row || !bits) return row;
     HDC screen = GetDC(nullptr);
     HDC from = CreateCompatibleDC(screen);
     HDC to = CreateCompatibleDC(screen);
-    HBITMAP row = CreateCompatibleBitmap(screen, size * count, size);
-    if (row) {
-        HGDIOBJ oldFrom = SelectObject(from, strip);
-        HGDIOBJ oldTo = SelectObject(to, row);
-        for (int k = 0; k < count; ++k)
-            BitBlt(to, k * size, 0, size, size, from, 0, k * size, SRCCOPY);
-        SelectObject(from, oldFrom);
-        SelectObject(to, oldTo);
-    }
+    HGDIOBJ oldFrom = SelectObject(from, strip);
+    HGDIOBJ oldTo = SelectObject(to, row);
+    for (int k = 0; k < count; ++k) BitBlt(to, k * size, 0, size, size, from, 0, k * size, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
     DeleteDC(from);
     DeleteDC(to);
     ReleaseDC(nullptr, screen);
+    GdiFlush();
+    if (bitsPerPixel == 32) {
+        auto* pixel = static_cast<uint8_t*>(bits);
+        for (int i = 0, n = size * count * size; i < n; ++i, pixel += 4) {
+            const unsigned alpha = pixel[3];
+            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(pixel[c] * alpha / 255);
+        }
+    }
     return row;
 }
 
@@ -114,7 +124,7 @@ bool CMainFrame::createToolBar() {
         CMFCToolBar::SetSizes({w + 7, w + 7}, {w, w});
         CMFCToolBarImages* images = CMFCToolBar::GetImages();
         if (images && images->GetCount() == 0 && count > 0) {
-            if (HBITMAP row = imagesSideBySide(spec.bitmap, w, count)) {
+            if (HBITMAP row = imagesSideBySide(spec.bitmap, w, count, info.bmBitsPixel)) {
                 images->AddImage(row, count);
                 DeleteObject(row);
             }
