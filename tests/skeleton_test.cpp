@@ -243,7 +243,9 @@ TEST(Skeleton, CloseCommandsReachTheProgramAndItsResultIsTheExitCode) {
         const char* how;
         UINT message;
         WPARAM wParam;
-    } cases[] = {{"close box", WM_SYSCOMMAND, SC_CLOSE}, {"menu item", WM_COMMAND, kCloseCommand}};
+    } cases[] = {{"close box", WM_SYSCOMMAND, SC_CLOSE},
+                 {"menu item", WM_COMMAND, kCloseCommand},
+                 {"WM_CLOSE from outside", WM_CLOSE, 0}};
     for (const auto& c : cases) {
         Probe probe(kProbe, L"--exit 3");
         ASSERT_FALSE(probe.waitFor("ready").empty()) << c.how;

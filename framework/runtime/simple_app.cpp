@@ -33,8 +33,18 @@ BOOL CSIMPLEApp::InitInstance() {
     return TRUE;
 }
 
+namespace {
+bool mainRoutineRunning = false;
+} // namespace
+
+bool MainRoutineRunning() noexcept {
+    return mainRoutineRunning;
+}
+
 int CSIMPLEApp::Run() {
+    mainRoutineRunning = true;
     int result = ProgramMain(__argc, __wargv);
+    mainRoutineRunning = false;
     if (MainScreen && MainScreen->ownerWindow && MainScreen->ownerWindow->m_hWnd) {
         MainScreen->ownerWindow->PostMessageW(WM_CLOSE);
     }

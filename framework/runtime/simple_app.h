@@ -45,6 +45,7 @@ class CMainFrame : public CTR_MainFrame {
   protected:
     int OnCreate(CREATESTRUCTW* cs) override;
     void OnDestroy() override;
+    void OnClose() override;
     BOOL HandleCmdMsg(UINT id, int call, CCmdUI* ui) override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
     void OnMeasureItem(int id, MEASUREITEMSTRUCT* item) override;
@@ -71,6 +72,9 @@ class CSIMPLEView : public CTR_View {
   private:
     void makeCurrent() noexcept;
 };
+
+// True while the program's main routine runs (the main frame is then closed only by the program).
+bool MainRoutineRunning() noexcept;
 
 // The main frame's command router (the command callback of its screen window).
 int32_t mainFrameCommandRouter(ScreenWindow* screen, uint32_t code, intptr_t userValue);

@@ -3,6 +3,7 @@
 #include "simple_app.h"
 
 #include "events.h"
+#include "input.h"
 #include "mfc_visualmanager.h"
 #include "runtime_state.h"
 #include "skeleton.h"
@@ -148,6 +149,17 @@ bool CMainFrame::createToolBar() {
 void CMainFrame::OnDestroy() {
     setMainFrameBars(nullptr, nullptr);
     CTR_MainFrame::OnDestroy();
+}
+
+void CMainFrame::OnClose() {
+    // Closed from outside (a plain WM_CLOSE) while the main routine runs: the window must stay,
+    // or the program would go on without one; the request becomes the close command, as the
+    // close box's does, and the window closes when the main routine has ended.
+    if (MainRoutineRunning()) {
+        SendCommand(&screen, closeCommand());
+        return;
+    }
+    CTR_MainFrame::OnClose();
 }
 
 BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
