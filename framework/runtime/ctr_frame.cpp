@@ -9,11 +9,6 @@ CTR_FrameWnd::CTR_FrameWnd() {
 }
 
 CTR_FrameWnd::~CTR_FrameWnd() {
-    SurfaceState& state = *screen.surface.state;
-    if (state.nesting > 0) {
-        state.nesting = 1;
-        EndOutput(&screen.surface);
-    }
     takeDownScreenWindow(screen);
 }
 

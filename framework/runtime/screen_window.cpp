@@ -50,6 +50,12 @@ void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const w
 }
 
 void takeDownScreenWindow(ScreenWindow& screen) {
+    // Output still open on a window that goes away is closed by force, so its device context is
+    // given back.
+    if (SurfaceState* state = screen.surface.state; state && state->nesting > 0) {
+        state->nesting = 1;
+        EndOutput(&screen.surface);
+    }
     CancelEvents(&screen);
     forgetCross(&screen);
     ScreenWindow* previous = nullptr;

@@ -95,7 +95,7 @@ extern DrawSurface* CurrentSurface;
 // Joins the process-wide list (creation order) and binds the surface to the state record.
 void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const wchar_t* name,
                       SurfaceState& state);
-// Cancels the queued events addressed to it and leaves the list.
+// Closes output still open on it, cancels the queued events addressed to it, leaves the list.
 void takeDownScreenWindow(ScreenWindow& screen);
 ScreenWindow* firstScreenWindow() noexcept;
 ScreenWindow* findScreenWindow(HWND window) noexcept;
