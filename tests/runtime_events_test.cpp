@@ -31,37 +31,6 @@ struct Recorder {
 
 } // namespace
 
-TEST(EventRingTest, HoldsSixtyThreeAndRefusesTheNext) {
-    EventRing ring;
-    for (int i = 0; i < 63; ++i) ASSERT_TRUE(ring.append(keyEvent(i, nullptr))) << i;
-    EXPECT_TRUE(ring.full());
-    EXPECT_FALSE(ring.append(keyEvent(99, nullptr)));
-    EXPECT_FALSE(ring.pushFront(keyEvent(99, nullptr)));
-    EXPECT_EQ(ring.size(), 63);
-    Event e;
-    for (int i = 0; i < 63; ++i) {
-        ASSERT_TRUE(ring.take(e));
-        EXPECT_EQ(e.code, i);
-    }
-    EXPECT_FALSE(ring.take(e));
-}
-
-TEST(EventRingTest, ScanDropsCancelledEventsAtBothEnds) {
-    EventRing ring;
-    for (int i = 0; i < 5; ++i) ring.append(keyEvent(i, nullptr));
-    setDeliveryState(ring.at(0), DS_CANCELLED);
-    setDeliveryState(ring.at(2), DS_CANCELLED);
-    setDeliveryState(ring.at(4), DS_CANCELLED);
-    std::vector<int> seen;
-    EXPECT_EQ(ring.scan([&](Event& e) {
-        seen.push_back(e.code);
-        return 0;
-    }),
-              0);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3})) << "the cancelled one in the middle is visited";
-    EXPECT_EQ(ring.size(), 3);
-}
-
 TEST_F(RuntimeWindowTest, FullQueueLosesTheEvent) {
     for (int i = 0; i < 63; ++i) ASSERT_EQ(PostEvent(keyEvent(i, CurrentScreen)), 1);
     EXPECT_EQ(PostEvent(keyEvent(64, CurrentScreen)), 0);

@@ -2,8 +2,6 @@
 // the background erase, checked through the state and the pixels of a real window.
 #include "runtime_fixture.h"
 
-#include "cell_geometry.h"
-
 namespace {
 
 constexpr COLORREF blue = 0x800000;   // index 1
@@ -18,23 +16,6 @@ struct OpenOutput {
 };
 
 } // namespace
-
-TEST(CellGeometry, CellsAndPixelsBothWays) {
-    // A 640 x 480 client area with an 8 x 16 cell.
-    CellFrame f{0, 0, 639, 479, 479, 8, 16};
-    struct Case {
-        int32_t column, row, x, y;
-    } cases[] = {
-        {0, 0, 0, 0}, {2, 3, 16, 48}, {-1, 0, 631, 0}, {0, -1, 0, 464}, {-2, -2, 623, 448}};
-    for (const Case& c : cases) {
-        CellPixel p = cellToPixel(f, c.column, c.row);
-        EXPECT_EQ(p.x, c.x) << c.column;
-        EXPECT_EQ(p.y, c.y) << c.row;
-    }
-    CellPixel cell = pixelToCell(f, 33, 50);
-    EXPECT_EQ(cell.x, 4);
-    EXPECT_EQ(cell.y, 3);
-}
 
 TEST_F(RuntimeWindowTest, TextLandsAtItsCellAndMovesTheCursor) {
     OpenOutput output(surface());

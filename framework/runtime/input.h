@@ -3,6 +3,7 @@
 #pragma once
 
 #include "event.h"
+#include "key_table.h"
 
 #include <windows.h>
 
@@ -27,10 +28,6 @@ uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y);
 // The screen window's two operations.
 int32_t screenDefaultEvent(ScreenWindow* screen, Event* event);
 int32_t screenDefaultCommand(ScreenWindow* screen, uint32_t code, intptr_t userValue);
-
-// The key code of a virtual key with a modifier (0 none, 1 Shift, 2 Ctrl, 3 Alt); 0 when the key
-// has no entry.
-int32_t keyCodeForVirtualKey(unsigned virtualKey, int modifier) noexcept;
 
 // Message handlers of the default table.
 LRESULT translateMessageHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l);

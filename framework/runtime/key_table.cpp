@@ -1,8 +1,6 @@
 // The key table: DOS-style codes of the extended keys, one per modifier. Kept free of the
 // platform headers; the virtual-key numbers are the system's fixed values.
-#include <cstdint>
-
-int32_t keyCodeForVirtualKey(unsigned virtualKey, int modifier) noexcept;
+#include "key_table.h"
 
 namespace {
 
