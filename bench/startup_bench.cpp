@@ -28,31 +28,17 @@ struct Program {
     int forced = 0;            // runs that had to be ended by force
 };
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    // Hidden helper windows of the same process (input method, message-only) are not the frame.
-    if (owner != search->processId || !IsWindowVisible(window) ||
-        GetWindow(window, GW_OWNER) != nullptr)
-        return TRUE;
-    search->found = window;
-    return FALSE;
+// Hidden helper windows of the same process (input method, message-only) are not the frame.
+bool isFrame(HWND window) {
+    return IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr;
 }
 
 // Asks the program to end as a user would and waits for it; force is the last resort, so a
 // program left behind cannot disturb the next start. False when force was needed. The close box's
-// command rather than a bare WM_CLOSE: the demo's main routine learns of the end only through its
-// close command, and a bare WM_CLOSE takes its window away but leaves it waiting.
+// command is what a user sends.
 bool endPolitely(HANDLE process, DWORD processId) {
-    WindowSearch search{processId, nullptr};
-    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found && PostMessageW(search.found, WM_SYSCOMMAND, SC_CLOSE, 0) &&
+    HWND frame = pltest::findProcessWindow(processId, isFrame);
+    if (frame && PostMessageW(frame, WM_SYSCOMMAND, SC_CLOSE, 0) &&
         WaitForSingleObject(process, kCloseTimeoutMs) == WAIT_OBJECT_0)
         return true;
     TerminateProcess(process, 99);

@@ -28,20 +28,8 @@ std::wstring tempReportPath() {
            std::to_wstring(++counter) + L".txt";
 }
 
-struct FrameSearch {
-    DWORD id;
-    HWND found;
-};
-
-BOOL CALLBACK findFrameOf(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<FrameSearch*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    if (owner == s->id && GetDlgItem(w, 0xE900)) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
+bool hasView(HWND window) {
+    return GetDlgItem(window, 0xE900) != nullptr;
 }
 
 class Probe {
@@ -103,11 +91,7 @@ class Probe {
             all.begin(), all.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 
-    HWND frame() const {
-        FrameSearch search{id_, nullptr};
-        EnumWindows(findFrameOf, reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    HWND frame() const { return pltest::findProcessWindow(id_, hasView); }
     HWND view() const { return GetDlgItem(frame(), 0xE900); }
 
     // Waits for the end; the exit code, or -1 when it did not end in time.

@@ -27,10 +27,3 @@ BOOL CTR_WinApp::InitInstance() {
     RegisterInputModules();
     return TRUE;
 }
-
-uint8_t CTR_WinApp::applicationActive() const noexcept {
-    return runtimeFlags().applicationActive;
-}
-uint8_t CTR_WinApp::closing() const noexcept {
-    return runtimeFlags().closing;
-}

@@ -14,7 +14,4 @@ class CTR_WinApp : public CWinAppEx {
     // Instance slot, environment, display sizes, palette, cursors, system colours, home
     // directory and text output, input modules, in this order.
     BOOL InitInstance() override;
-
-    uint8_t applicationActive() const noexcept;
-    uint8_t closing() const noexcept;
 };

@@ -5,9 +5,6 @@
 #include "mfc.h"
 #include "screen_window.h"
 
-bool takeQueuedEvent(Event& event) noexcept;
-bool queueEmpty() noexcept;
-
 void (*IdleHook)() = nullptr;
 
 namespace {

@@ -204,10 +204,6 @@ void PostPointerEvent() {
     PostEvent(e);
 }
 
-// Internal to the waiting calls: the head event out of the queue.
 bool takeQueuedEvent(Event& event) noexcept {
     return ring.take(event);
-}
-bool queueEmpty() noexcept {
-    return ring.empty();
 }

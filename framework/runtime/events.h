@@ -43,6 +43,8 @@ int QueuedEventCount() noexcept;
 // The queued pointer event of the window, or null.
 Event* findQueuedPointerEvent(ScreenWindow* screen) noexcept;
 void PostPointerEvent();
+// The head event out of the queue (for the waiting calls); false when the queue is empty.
+bool takeQueuedEvent(Event& event) noexcept;
 
 int PumpMessages();
 int ProcessEvents(int pump);

@@ -72,7 +72,5 @@ void ShowStatusText(uint32_t id) {
     wchar_t text[COMMAND_TEXT_CHARS] = L"";
     ProgramCommandState(id, text);
     text[COMMAND_TEXT_CHARS - 1] = L'\0';
-    wchar_t shown[COMMAND_TEXT_CHARS];
-    swprintf(shown, COMMAND_TEXT_CHARS, L"%ls", text);
-    statusBar->SetPaneText(0, shown);
+    statusBar->SetPaneText(0, text);
 }

@@ -52,4 +52,29 @@ long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD ti
     return static_cast<long>(exitCode);
 }
 
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    bool (*accept)(HWND);
+    HWND found;
+};
+
+BOOL CALLBACK matchProcessWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || (search->accept && !search->accept(window))) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND findProcessWindow(DWORD processId, bool (*accept)(HWND window)) {
+    WindowSearch search{processId, accept, nullptr};
+    EnumWindows(matchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace pltest

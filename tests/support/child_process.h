@@ -28,4 +28,8 @@ Child startSibling(const wchar_t* fileName, const std::wstring& arguments, HANDL
 // (it is then ended by force), -2 when it could not be started.
 long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs);
 
+// The first top-level window of the process that accept takes (any when accept is null); null
+// when there is none.
+HWND findProcessWindow(DWORD processId, bool (*accept)(HWND window) = nullptr);
+
 } // namespace pltest
