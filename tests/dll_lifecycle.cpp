@@ -3,6 +3,8 @@
 // Exit code 0 when everything it saw was right; other codes name the failed step.
 #include "control_client.h"
 
+#include "support/export_name.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -52,10 +54,10 @@ int main(int argc, char** argv) {
 
     HMODULE dll = LoadLibraryW(L"PL2DLL.dll");
     if (dll == nullptr) return 3;
-    const auto init = exportOf<Init>(dll, "_PL_Init@4");
-    const auto uninit = exportOf<Plain>(dll, "_PL_UnInit@0");
-    const auto dumpMessage = exportOf<Plain>(dll, "_PL_DumpMessage@0");
-    const auto setDumpWindow = exportOf<SetWindow>(dll, "_PL_SetDumpWnd@4");
+    const auto init = exportOf<Init>(dll, PL_EXPORT_NAME("PL_Init", 4));
+    const auto uninit = exportOf<Plain>(dll, PL_EXPORT_NAME("PL_UnInit", 0));
+    const auto dumpMessage = exportOf<Plain>(dll, PL_EXPORT_NAME("PL_DumpMessage", 0));
+    const auto setDumpWindow = exportOf<SetWindow>(dll, PL_EXPORT_NAME("PL_SetDumpWnd", 4));
     if (!init || !uninit || !dumpMessage || !setDumpWindow) return 4;
     lost = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (init(&onNotification) != 0) return 10;

@@ -1,8 +1,9 @@
 // The real PL2DLL.dll as an application uses it: linked through its import library, its exports
-// found by their decorated names, talking to the reference server in its own process.
+// found by the names of its architecture, talking to the reference server in its own process.
 #include "pl2dll.h"
 #include "reference_server.h"
 #include "server_process.h"
+#include "support/export_name.h"
 
 #include <windows.h>
 
@@ -31,21 +32,26 @@ std::set<std::string> exportedNames(HMODULE dll) {
     return result;
 }
 
-TEST(Exports, DecoratedNamesAreTheOnlyNames) {
+TEST(Exports, ExportNamesOfTheArchitectureAreTheOnlyNames) {
     const HMODULE dll = GetModuleHandleW(L"PL2DLL.dll");
     ASSERT_NE(dll, nullptr) << "the import library did not load the DLL";
-    const std::set<std::string> expected = {"_PL_Start@0",         "_PL_Init@4",
-                                            "_PL_UnInit@0",        "_PL_Refresh@0",
-                                            "_PL_SetDumpWnd@4",    "_PL_DumpMessage@0",
-                                            "_PL_EndServer@0",     "_PL_Restart@0",
-                                            "_PL_GetSvrVersion@0", "_PL_GetErrStr@8",
-                                            "_PL_GetErrStrW@8",    "_PL_GetRegKeys@8",
-                                            "_PL_GetRegKeysW@8",   "_PL_AssertVersion001@0"};
+    const std::set<std::string> expected = {
+        PL_EXPORT_NAME("PL_Start", 0),         PL_EXPORT_NAME("PL_Init", 4),
+        PL_EXPORT_NAME("PL_UnInit", 0),        PL_EXPORT_NAME("PL_Refresh", 0),
+        PL_EXPORT_NAME("PL_SetDumpWnd", 4),    PL_EXPORT_NAME("PL_DumpMessage", 0),
+        PL_EXPORT_NAME("PL_EndServer", 0),     PL_EXPORT_NAME("PL_Restart", 0),
+        PL_EXPORT_NAME("PL_GetSvrVersion", 0), PL_EXPORT_NAME("PL_GetErrStr", 8),
+        PL_EXPORT_NAME("PL_GetErrStrW", 8),    PL_EXPORT_NAME("PL_GetRegKeys", 8),
+        PL_EXPORT_NAME("PL_GetRegKeysW", 8),   PL_EXPORT_NAME("PL_AssertVersion001", 0)};
     EXPECT_EQ(exportedNames(dll), expected);
     for (const std::string& name : expected)
         EXPECT_NE(GetProcAddress(dll, name.c_str()), nullptr) << name;
-    for (const char* name : {"PL_Refresh", "PL_Refresh@0", "PL_Init", "DllMain"})
-        EXPECT_EQ(GetProcAddress(dll, name), nullptr) << name;
+#ifdef _WIN64
+    const char* const foreignNames[] = {"_PL_Refresh@0", "PL_Refresh@0", "_PL_Init@4", "DllMain"};
+#else
+    const char* const foreignNames[] = {"PL_Refresh", "PL_Refresh@0", "PL_Init", "DllMain"};
+#endif
+    for (const char* name : foreignNames) EXPECT_EQ(GetProcAddress(dll, name), nullptr) << name;
 
     EXPECT_EQ(PL_AssertVersion001(), 3);
     EXPECT_EQ(PL_Start(), PL_Start());

@@ -42,7 +42,7 @@ int exitCode = 0;
 bool painted = false;
 bool sized = false;
 
-void report(const char* format, ...) {
+__attribute__((format(gnu_printf, 1, 2))) void report(const char* format, ...) {
     if (!reportPath[0]) return;
     char line[256];
     va_list args;

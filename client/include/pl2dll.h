@@ -1,7 +1,8 @@
 /* PL2DLL: the applications' channel to the local server.
-   C and C++. Every export uses the standard calling convention and is exported under its
-   decorated name (_PL_Init@4, ...). Link with the import library libPL2DLL.a, or in CMake with
-   find_package(PL2DLL) and the target PL2DLL::PL2DLL. */
+   C and C++, 32-bit and 64-bit. Every export uses the standard calling convention; the 32-bit
+   library exports its decorated name (_PL_Init@4, ...), the 64-bit one its plain name (PL_Init,
+   ...), as Win64 has one calling convention. Link with the import library libPL2DLL.a of your
+   architecture, or in CMake with find_package(PL2DLL) and the target PL2DLL::PL2DLL. */
 #ifndef PL2DLL_H
 #define PL2DLL_H
 

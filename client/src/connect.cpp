@@ -25,7 +25,7 @@ void startServiceAndWait() noexcept {
     }
     if (error != 0) {
         // Also the path of a service that is running already: its objects are there to use.
-        trace("no %s wg. %d", state.serverStartWord, error);
+        trace("no %s wg. %d", state.serverStartWord, static_cast<int>(error));
         return;
     }
     for (int attempt = 0; attempt < kServiceWaitAttempts; ++attempt) {
@@ -67,7 +67,7 @@ std::uint32_t connect(std::int32_t& errorOut) noexcept {
             OpenEventA(EVENT_ALL_ACCESS, FALSE,
                        ClientObjectName(plwire::kClientEventFormat, clientNo).c_str()));
         if (!state.hAppEvent) {
-            trace("no %s wg. %d", state.clientEventWord, GetLastError());
+            trace("no %s wg. %d", state.clientEventWord, static_cast<int>(GetLastError()));
             errorOut = kClientEventMissing;
             return state.clientNo;
         }
@@ -75,7 +75,7 @@ std::uint32_t connect(std::int32_t& errorOut) noexcept {
             OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE,
                              ClientObjectName(plwire::kNotificationAreaFormat, clientNo).c_str()));
         if (!state.hAppError) {
-            trace("no %s wg. %d", state.notificationAreaWord, GetLastError());
+            trace("no %s wg. %d", state.notificationAreaWord, static_cast<int>(GetLastError()));
             errorOut = kNotificationAreaMissing;
             return state.clientNo;
         }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cinttypes>
+#include <cstdint>
 #include <cstring>
 
 namespace pl2 {
@@ -70,7 +72,9 @@ std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* da
             }
             continue;
         }
-        trace("waitEvEnd=%d %d h=%x", outcome, GetLastError(), state.hEvEnd.get());
+        trace("waitEvEnd=%d %d h=%" PRIxPTR, static_cast<int>(outcome),
+              static_cast<int>(GetLastError()),
+              reinterpret_cast<std::uintptr_t>(state.hEvEnd.get()));
     }
 
     if (dataOut != nullptr) std::memmove(dataOut, block->data, capacity);
@@ -90,7 +94,7 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
     plwin::UniqueHandle mutex(
         OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
     if (!mutex) {
-        trace("no %s wg. %d", "mutex", GetLastError());
+        trace("no %s wg. %d", "mutex", static_cast<int>(GetLastError()));
         return kMutexMissing;
     }
 
@@ -101,7 +105,7 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
     } else if (outcome == WAIT_TIMEOUT) {
         result = kMutexTimeout;
     } else {
-        trace("mutexWait=%d err=%d", outcome, GetLastError());
+        trace("mutexWait=%d err=%d", static_cast<int>(outcome), static_cast<int>(GetLastError()));
         result = kMutexWaitFailed;
     }
     // After an abandoned wait this thread owns the mutex and gives it back here; after a

@@ -97,7 +97,7 @@ void runListener(const ListenerContext& context) noexcept {
                     deliverPending(*block);
                 }
             } else {
-                trace(state.noNotificationMapText);
+                trace("%s", state.noNotificationMapText);
             }
         }
 
@@ -111,7 +111,7 @@ void runListener(const ListenerContext& context) noexcept {
         }
         if (!stillWanted(context)) break;
     }
-    trace(silent > kSilentCyclesAllowed ? state.threadErrorText : state.threadEndedText);
+    trace("%s", silent > kSilentCyclesAllowed ? state.threadErrorText : state.threadEndedText);
 }
 
 DWORD WINAPI listenerMain(void* parameter) {

@@ -8,9 +8,9 @@
 #include "unique_handle.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace pl2 {
@@ -60,7 +60,7 @@ void trace(const char* format, ...) noexcept {
     char line[kTraceLineCapacity];
     va_list arguments;
     va_start(arguments, format);
-    wvnsprintfA(line, sizeof line, format, arguments);
+    std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
     line[sizeof line - 1] = '\0';
     sendLine(line);

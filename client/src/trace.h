@@ -10,8 +10,9 @@ inline constexpr unsigned kTraceChunk = 1224;      // WM_USER + 200
 inline constexpr int kTraceReadyQueries = 256;
 inline constexpr unsigned kTraceLineCapacity = 512; // bytes, terminator included
 
-// Formats with wvsprintfA's rules (%s, %d, %x) and sends the line, unless trace output is off.
-void trace(const char* format, ...) noexcept;
+// Formats with printf's rules (checked by the compiler) and sends the line, unless trace output
+// is off.
+void trace(const char* format, ...) noexcept __attribute__((format(gnu_printf, 1, 2)));
 
 // Sends a ready line to the console window, if there is one.
 void sendLine(const char* line) noexcept;
