@@ -414,3 +414,155 @@ TEST_F(RuntimeWindowTest, CrossFollowsThePointerAndHidesAndShowsBalanced) {
     EXPECT_EQ(CurrentScreen->hideCount, 1);
     SetWindowCursor(CurrentScreen, 0);
 }
+
+TEST_F(RuntimeWindowTest, CrossFollowsCoalescedPointerMoves) {
+    setCrossLimitsFromArea(*CurrentSurface);
+    CurrentScreen->pointerX = 50;
+    CurrentScreen->pointerY = 40;
+    const COLORREF oldLine = pixel(50, 200), newLine = pixel(120, 200);
+    SetWindowCursor(CurrentScreen, 22);
+    ShowCross(CurrentScreen);
+    ASSERT_NE(pixel(50, 200), oldLine);
+    POINT origin{0, 0};
+    ClientToScreen(view->m_hWnd, &origin);
+    // Two moves before any delivery: the second folds into the first's queued event, whose
+    // position is then read again when it is delivered.
+    for (POINT to : {POINT{100, 80}, POINT{120, 90}}) {
+        SetCursorPos(origin.x + to.x, origin.y + to.y);
+        MSG msg;
+        while (PeekMessageW(&msg, view->m_hWnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+    ASSERT_EQ(QueuedEventCount(), 1);
+    ProcessEvents(0);
+    EXPECT_EQ(CurrentScreen->pointerX, 120);
+    EXPECT_EQ(pixel(50, 200), oldLine) << "the cross left the old position";
+    EXPECT_NE(pixel(120, 200), newLine) << "and is drawn at the new one";
+    SetWindowCursor(CurrentScreen, 0);
+}
+
+namespace {
+
+// A message-only window whose first message changes the event queue as the case says and whose
+// second shows whether the same pump went on to it.
+void (*firstMessageAction)() = nullptr;
+bool secondMessagePumped = false;
+
+LRESULT CALLBACK pairProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP + 1) {
+        firstMessageAction();
+        return 0;
+    }
+    if (message == WM_APP + 2) {
+        secondMessagePumped = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct MessageOnlyWindow {
+    HWND handle = nullptr;
+    explicit MessageOnlyWindow(WNDPROC procedure) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"RuntimeEventsPair";
+        RegisterClassW(&windowClass); // fails harmlessly when a repeated run registered it
+        handle = CreateWindowW(L"RuntimeEventsPair", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               windowClass.hInstance, nullptr);
+    }
+    ~MessageOnlyWindow() {
+        if (handle) DestroyWindow(handle);
+    }
+    MessageOnlyWindow(const MessageOnlyWindow&) = delete;
+    MessageOnlyWindow& operator=(const MessageOnlyWindow&) = delete;
+};
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, PumpingStopsOnlyWhenAMessageAppendedAnEvent) {
+    MessageOnlyWindow pair(pairProcedure);
+    ASSERT_NE(pair.handle, nullptr);
+    const struct {
+        const char* name;
+        void (*action)();
+        bool secondPumped;
+    } cases[] = {
+        {"a key pushed in front", [] { PushKey('k', CurrentScreen); }, true},
+        {"an event appended while a nested delivery took the older one",
+         [] {
+             PostEvent(keyEvent('b', CurrentScreen));
+             Event older;
+             if (takeQueuedEvent(older)) DeliverEvent(&older);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        pumpPending();
+        FlushEvents();
+        PostEvent(keyEvent('a', CurrentScreen));
+        firstMessageAction = c.action;
+        secondMessagePumped = false;
+        PostMessageW(pair.handle, WM_APP + 1, 0, 0);
+        PostMessageW(pair.handle, WM_APP + 2, 0, 0);
+        PumpMessages();
+        EXPECT_EQ(secondMessagePumped, c.secondPumped) << c.name;
+    }
+}
+
+namespace {
+
+// Posts a key to a window after a few seconds unless stopped before: the end of a wait that
+// nothing else would end.
+class LateKey {
+  public:
+    LateKey(HWND window, wchar_t key) : window_(window), key_(key) {
+        stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (stop_) thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    }
+    ~LateKey() {
+        if (thread_) {
+            SetEvent(stop_);
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+        if (stop_) CloseHandle(stop_);
+    }
+    LateKey(const LateKey&) = delete;
+    LateKey& operator=(const LateKey&) = delete;
+    explicit operator bool() const { return thread_ != nullptr; }
+
+  private:
+    static DWORD WINAPI run(void* self) {
+        auto* me = static_cast<LateKey*>(self);
+        if (WaitForSingleObject(me->stop_, 3000) == WAIT_TIMEOUT) {
+            PostMessageW(me->window_, WM_CHAR, me->key_, 1);
+        }
+        return 0;
+    }
+    HWND window_;
+    wchar_t key_;
+    HANDLE stop_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
+
+void CALLBACK timerKey(HWND, UINT, UINT_PTR, DWORD) {
+    PostEvent(keyEvent('t', CurrentScreen));
+}
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, QuitDuringAWaitLetsTimersThroughAndStaysPendingAfterIt) {
+    LateKey late(view->m_hWnd, L'w');
+    ASSERT_TRUE(late);
+    PostQuitMessage(5);
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, timerKey);
+    Event received;
+    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_KEY, &received), static_cast<uint32_t>(ET_KEY));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(received.code, 't') << "the timer's key, not the late one";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is kept";
+    EXPECT_EQ(msg.wParam, 5u);
+}

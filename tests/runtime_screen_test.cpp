@@ -162,3 +162,110 @@ TEST_F(RuntimeWindowTest, OutputIsRefusedUntilAvailable) {
     EXPECT_EQ(column, 0);
     EXPECT_EQ(row, 0);
 }
+
+namespace {
+
+RECT paintedClip{};
+
+template <typename Base> struct ClipRecorder : Base {
+    int32_t PaintContent(DrawSurface*, const RECT& clipBox, bool, int32_t) override {
+        paintedClip = clipBox;
+        return 0;
+    }
+};
+
+// A second frame of its own, taken down with the test unless it went before (the object deletes
+// itself with its window); with a view class, the view paints the client area, else the frame
+// paints it itself.
+struct OwnFrame {
+    HWND handle = nullptr;
+    OwnFrame(CTR_FrameWnd* (*make)(), ViewFactory viewClass) {
+        CTR_FrameWnd* frame = make();
+        CCreateContext context;
+        context.m_pNewViewClass = viewClass;
+        if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, viewClass ? &context : nullptr)) {
+            return;
+        }
+        handle = frame->m_hWnd;
+        ::SetWindowPos(handle, HWND_TOP, 40, 40, 500, 400, SWP_SHOWWINDOW);
+    }
+    ~OwnFrame() {
+        if (handle && IsWindow(handle)) ::DestroyWindow(handle);
+    }
+    OwnFrame(const OwnFrame&) = delete;
+    OwnFrame& operator=(const OwnFrame&) = delete;
+    HWND painted() const {
+        HWND view = GetDlgItem(handle, AFX_IDW_PANE_FIRST);
+        return view ? view : handle;
+    }
+};
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, PaintGetsAnOrderedClipBoxInSurfaceCoordinates) {
+    const struct {
+        const char* name;
+        CTR_FrameWnd* (*make)();
+        ViewFactory viewClass;
+    } windows[] = {
+        {"view", [] { return new CTR_FrameWnd(); }, &createObject<ClipRecorder<CTR_View>, CView>},
+        {"frame", []() -> CTR_FrameWnd* { return new ClipRecorder<CTR_FrameWnd>(); }, nullptr},
+    };
+    for (const auto& w : windows) {
+        OwnFrame own(w.make, w.viewClass);
+        ASSERT_NE(own.handle, nullptr) << w.name;
+        HWND window = own.painted();
+        UpdateWindow(window);
+        RECT client;
+        GetClientRect(window, &client);
+        const LONG right = client.right - 1, top = client.bottom - 1; // y counts upwards
+        const struct {
+            RECT invalid; // device pixels
+            RECT expected;
+        } cases[] = {
+            {client, {0, 0, right, top}},
+            {{10, 20, 30, 40}, {10, top - 39, 29, top - 20}},
+        };
+        for (const auto& c : cases) {
+            paintedClip = {-1, -1, -1, -1};
+            InvalidateRect(window, &c.invalid, FALSE);
+            UpdateWindow(window);
+            EXPECT_FALSE(IsRectEmpty(&paintedClip)) << w.name;
+            EXPECT_EQ(paintedClip.left, c.expected.left) << w.name;
+            EXPECT_EQ(paintedClip.top, c.expected.top) << w.name;
+            EXPECT_EQ(paintedClip.right, c.expected.right) << w.name;
+            EXPECT_EQ(paintedClip.bottom, c.expected.bottom) << w.name;
+        }
+    }
+}
+
+namespace {
+
+// Whether the device context of output still open when its view went away could still be used
+// right after the view was gone (the window itself is not yet destroyed then).
+int clipAfterViewWentAway = -1;
+
+struct ViewGoingAway : CTR_View {
+    void PostNcDestroy() override {
+        HDC dc = surfaceState.ownDc.m_hDC;
+        CTR_View::PostNcDestroy(); // deletes the view, which closes its open output
+        RECT box;
+        clipAfterViewWentAway = dc ? GetClipBox(dc, &box) : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(RuntimeWindowTest, OutputOpenWhenItsViewGoesAwayGivesTheDeviceContextBack) {
+    OwnFrame own([] { return new CTR_FrameWnd(); }, &createObject<ViewGoingAway, CView>);
+    ASSERT_NE(own.handle, nullptr);
+    auto* gone = static_cast<ViewGoingAway*>(CWnd::FromHandlePermanent(own.painted()));
+    ASSERT_NE(gone, nullptr);
+    BeginOutput(&gone->screen.surface);
+    RECT box;
+    ASSERT_NE(GetClipBox(gone->surfaceState.ownDc.m_hDC, &box), ERROR);
+    clipAfterViewWentAway = -1;
+    ::DestroyWindow(own.handle);
+    // The system disables a common device context that is given back.
+    EXPECT_EQ(clipAfterViewWentAway, ERROR);
+}

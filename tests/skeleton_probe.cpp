@@ -105,12 +105,13 @@ LRESULT reportMenu(ScreenWindow*, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
-// WM_APP + 3 reports the status bar's text, WM_APP + 4 the tool bar's buttons and a tool-tip.
+// WM_APP + 3 reports the status bar's text and the recorded item, WM_APP + 4 the tool bar's
+// buttons and a tool-tip.
 LRESULT reportStatus(ScreenWindow*, UINT, WPARAM, LPARAM) {
     auto* frame = static_cast<CMainFrame*>(MainScreen->ownerWindow);
     wchar_t text[128] = L"";
     frame->statusBar.GetPaneText(0, text, 128);
-    report("status %ls", text);
+    report("status %ls item %u", text, StatusTextId());
     return 0;
 }
 

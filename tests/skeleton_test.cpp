@@ -289,12 +289,35 @@ TEST(Skeleton, StatusTextsAndToolTipsComeFromTheProgram) {
     HWND frame = probe.frame();
     SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(100, MF_HILITE), 0);
     SendMessageW(frame, WM_APP + 3, 0, 0);
-    EXPECT_EQ(probe.lines().back(), "status help 100");
+    EXPECT_EQ(probe.lines().back(), "status help 100 item 100");
     SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // the menu closed
     SendMessageW(frame, WM_APP + 3, 0, 0);
-    EXPECT_EQ(probe.lines().back(), "status help 0");
+    EXPECT_EQ(probe.lines().back(), "status help 0 item 0");
     SendMessageW(frame, WM_APP + 4, 0, 0);
     EXPECT_EQ(probe.lines().back(), "toolbar count 3 ids 100 0 101 images 3 tip help 101");
+    EXPECT_EQ(probe.close(), 0);
+}
+
+TEST(Skeleton, TheSystemsOwnStatusIdsAreRecordedButNotAskedOfTheProgram) {
+    Probe probe(kProbe, L"");
+    ASSERT_FALSE(probe.waitFor("ready").empty());
+    HWND frame = probe.frame();
+    const struct {
+        UINT id;
+        const char* expected;
+    } cases[] = {
+        {100, "status help 100 item 100"},
+        {0xE001, "status help 100 item 57345"}, // the idle text
+        {0xEF00, "status help 100 item 61184"}, // the system commands' texts
+        {0xEF1E, "status help 100 item 61214"},
+        {0xEF1F, "status help 61215 item 61215"},
+        {0xE002, "status help 57346 item 57346"},
+    };
+    for (const auto& c : cases) {
+        SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(c.id, MF_HILITE), 0);
+        SendMessageW(frame, WM_APP + 3, 0, 0);
+        EXPECT_EQ(probe.lines().back(), c.expected);
+    }
     EXPECT_EQ(probe.close(), 0);
 }
 

@@ -12,6 +12,8 @@ class EventRing {
     bool empty() const noexcept { return head_ == tail_; }
     bool full() const noexcept { return next(tail_) == head_; }
     int size() const noexcept { return (tail_ - head_ + slots) % slots; }
+    // Moves with every append; unlike the size, not with taking or pushing to the front.
+    int tailIndex() const noexcept { return tail_; }
 
     bool append(const Event& event) noexcept;
     bool pushFront(const Event& event) noexcept;

@@ -18,14 +18,32 @@ intptr_t waitUserValue = 0;
 // How long the message wait sleeps before it looks again; a message ends it at once.
 constexpr DWORD MESSAGE_WAIT_MS = 1000;
 
+// A WM_QUIT taken inside a wait is held here and posted again when the outermost wait ends, for
+// the application's loop. Posted again at once, it would be the next message taken every time:
+// the wait would spin on it, and paint and timer messages, which come after it, would starve.
+int waitDepth = 0;
+bool quitHeld = false;
+WPARAM heldQuitCode = 0;
+
+void postHeldQuit() {
+    if (!quitHeld || waitDepth > 0) return;
+    quitHeld = false;
+    PostQuitMessage(static_cast<int>(heldQuitCode));
+}
+
 // One message through the application's pre-translation, translation and dispatch; false at
-// WM_QUIT. Only keyboard messages are taken while the keyboard-only flag is set.
+// WM_QUIT, which is then held. Only keyboard messages are taken while the keyboard-only flag is
+// set.
 bool pumpOne() {
     MSG msg;
     UINT first = keyboardOnly ? WM_KEYFIRST : 0;
     UINT last = keyboardOnly ? 0x109 : 0;
     if (!PeekMessageW(&msg, nullptr, first, last, PM_REMOVE)) return true;
-    if (msg.message == WM_QUIT) return false;
+    if (msg.message == WM_QUIT) {
+        quitHeld = true;
+        heldQuitCode = msg.wParam;
+        return false;
+    }
     CWinApp* app = AfxGetApp();
     if (!app || !app->PreTranslateMessage(&msg)) {
         TranslateMessage(&msg);
@@ -42,17 +60,13 @@ bool messageWaiting() {
     return PeekMessageW(&msg, nullptr, first, last, flags) != 0;
 }
 
-int queueTail() noexcept {
-    return QueuedEventCount();
-}
-
 void sleepUntilMessage() {
     MsgWaitForMultipleObjectsEx(0, nullptr, MESSAGE_WAIT_MS, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void waitLoop() {
-    for (;;) {
-        if (ProcessEvents(1) == 0) return;
+    ++waitDepth;
+    while (ProcessEvents(1) != 0) {
         if (delivered) continue;
         if (IdleHook) {
             IdleHook();
@@ -60,6 +74,8 @@ void waitLoop() {
             sleepUntilMessage();
         }
     }
+    --waitDepth;
+    postHeldQuit();
 }
 
 struct WaitForEventTarget {
@@ -81,21 +97,19 @@ void setPointerMoved() noexcept {
 int PumpMessages() {
     if (messageWaiting()) {
         do {
-            // An event added by the message shows as a longer queue (events are only taken
-            // out by delivery, which does not run while we pump).
-            int before = queueTail();
+            // An event appended by the message moves the queue's tail. Its length would not
+            // tell: a nested delivery may take events out, and keys may be pushed in front.
+            int before = queuedEventTail();
             pointerMoved = false;
-            if (!pumpOne()) {
-                PostQuitMessage(0);
-                break;
-            }
-            if (!keyboardOnly && (queueTail() != before || pointerMoved)) break;
+            if (!pumpOne()) break;
+            if (!keyboardOnly && (queuedEventTail() != before || pointerMoved)) break;
         } while (messageWaiting());
     }
     if (CWinApp* app = AfxGetApp()) {
         for (LONG count = 0; app->OnIdle(count); ++count) {
         }
     }
+    postHeldQuit(); // outside a wait at once; inside, when the outermost wait ends
     return 1;
 }
 

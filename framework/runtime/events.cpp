@@ -180,6 +180,10 @@ int QueuedEventCount() noexcept {
     return ring.size();
 }
 
+int queuedEventTail() noexcept {
+    return ring.tailIndex();
+}
+
 Event* findQueuedPointerEvent(ScreenWindow* screen) noexcept {
     for (int i = 0, n = ring.size(); i < n; ++i) {
         Event& e = ring.at(i);

@@ -40,6 +40,8 @@ void FlushEvents();
 using EventScanner = int32_t (*)(Event* event, intptr_t userValue);
 int32_t ScanEvents(EventScanner routine, intptr_t userValue);
 int QueuedEventCount() noexcept;
+// Where the next appended event goes: a change shows that events were appended.
+int queuedEventTail() noexcept;
 // The queued pointer event of the window, or null.
 Event* findQueuedPointerEvent(ScreenWindow* screen) noexcept;
 void PostPointerEvent();

@@ -120,13 +120,15 @@ int32_t mouseTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM, LPARA
     return 1;
 }
 
-void readPointer(ScreenWindow* screen) {
+// The pointer's position in the window's client area now, or the last one the window knows when
+// it cannot be read.
+POINT readPointer(const ScreenWindow* screen) {
+    POINT last{screen->pointerX, screen->pointerY};
     CWnd* owner = screen->ownerWindow;
-    if (!owner || !owner->m_hWnd || !owner->IsWindowVisible()) return;
+    if (!owner || !owner->m_hWnd || !owner->IsWindowVisible()) return last;
     POINT p;
-    if (!GetCursorPos(&p) || !ScreenToClient(owner->m_hWnd, &p)) return;
-    screen->pointerX = p.x;
-    screen->pointerY = p.y;
+    if (!GetCursorPos(&p) || !ScreenToClient(owner->m_hWnd, &p)) return last;
+    return p;
 }
 
 int32_t mouseFilter(Event* event) {
@@ -153,9 +155,11 @@ int32_t mouseFilter(Event* event) {
         break;
     case ET_POINTER:
         if (deliveryState(*event) == DS_REREAD_POINTER) {
-            readPointer(screen);
-            event->code = screen->pointerX;
-            event->y = screen->pointerY;
+            // Only into the event: the window's position must still be the old one for the
+            // comparison below, or the cross would not move.
+            POINT p = readPointer(screen);
+            event->code = p.x;
+            event->y = p.y;
             setDeliveryState(*event, DS_NORMAL);
         }
         if (event->code != screen->pointerX || event->y != screen->pointerY) {

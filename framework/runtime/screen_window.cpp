@@ -136,8 +136,11 @@ void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT
     BeginOutput(&surface);
     RECT clip{};
     dc->GetClipBox(&clip);
+    // Surface y counts upwards, so the device's bottom edge gives the smaller y. It goes into top
+    // all the same: the rectangle calls a program tests or intersects the box with want top <
+    // bottom and take anything else for empty.
     int32_t y = state.yMax;
-    clipBox = {clip.left, y - clip.top, clip.right - 1, y - clip.bottom + 1};
+    clipBox = {clip.left, y - (clip.bottom - 1), clip.right - 1, y - clip.top};
 }
 
 void endPaintOutput(DrawSurface& surface, PaintBracket& bracket) {

@@ -28,8 +28,9 @@ struct SurfaceState {
     int32_t nesting = 0;
     CWnd* window = nullptr;
     ScreenWindow* screen = nullptr;
-    CDC* dc = nullptr; // where output goes; null outside output
-    CDC ownDc;         // holds the window's common device context while output is open
+    CDC* dc = nullptr;       // where output goes; null outside output
+    CDC ownDc;               // holds the window's common device context while output is open
+    HWND dcWindow = nullptr; // the window ownDc was taken from
     HGDIOBJ selectedBefore = nullptr;
     uint8_t flags = 0;
     int32_t stockFontId = 0;
@@ -104,7 +105,8 @@ ScreenWindow* findScreenWindow(HWND window) noexcept;
 bool updateScreenSize(ScreenWindow& screen, CDC* dc);
 void setCrossLimitsFromArea(DrawSurface& surface) noexcept;
 // Pushes a temporary state for a paint on dc (unless dc is already the surface's), toggles the
-// outside-context flag and opens output; the clip box comes back in surface coordinates.
+// outside-context flag and opens output; the clip box comes back in surface coordinates, its
+// edges inclusive and top holding the smaller y.
 struct PaintBracket {
     SurfaceState temporary;
     bool pushed = false;

@@ -20,7 +20,17 @@ namespace {
 
 CMFCMenuBar* menuBar = nullptr;
 CMFCStatusBar* statusBar = nullptr;
+uint32_t statusTextId = 0;
 constexpr int kFirstProgramCursor = 2;
+// Text ids of the system's own: the idle text and the texts of the system commands. The program
+// has no texts for them, and asking it would replace the status line with its fallback.
+constexpr uint32_t kIdleTextId = 0xE001;
+constexpr uint32_t kFirstSystemCommandTextId = 0xEF00;
+constexpr uint32_t kLastSystemCommandTextId = 0xEF1E;
+
+bool systemTextId(uint32_t id) noexcept {
+    return id == kIdleTextId || (id >= kFirstSystemCommandTextId && id <= kLastSystemCommandTextId);
+}
 
 } // namespace
 
@@ -67,8 +77,13 @@ void setMainFrameBars(CMFCMenuBar* menu, CMFCStatusBar* status) {
     statusBar = status;
 }
 
+uint32_t StatusTextId() noexcept {
+    return statusTextId;
+}
+
 void ShowStatusText(uint32_t id) {
-    if (!statusBar) return;
+    statusTextId = id;
+    if (!statusBar || systemTextId(id)) return;
     wchar_t text[COMMAND_TEXT_CHARS] = L"";
     ProgramCommandState(id, text);
     text[COMMAND_TEXT_CHARS - 1] = L'\0';

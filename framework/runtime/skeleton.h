@@ -39,7 +39,10 @@ void fillCursorTable(HINSTANCE instance);
 void setHomeDirectory();
 
 CMFCMenuBar* GetMenuBar();
-// The status bar's pane 0 shows the program's text for the command id (nothing without a bar).
+// Records the command id; the status bar's pane 0 then shows the program's text for it (nothing
+// without a bar, and nothing for the system's own text ids).
 void ShowStatusText(uint32_t id);
+// The command id last given to ShowStatusText (0 at first).
+uint32_t StatusTextId() noexcept;
 // Registered by the main frame while it lives.
 void setMainFrameBars(CMFCMenuBar* menuBar, CMFCStatusBar* statusBar);

@@ -88,7 +88,8 @@ void BeginOutput(DrawSurface* surface) {
     SurfaceState& st = *surface->state;
     if (st.nesting++ > 0) return;
     if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.window && st.window->m_hWnd) {
-        st.ownDc.Attach(GetDC(st.window->m_hWnd));
+        st.dcWindow = st.window->m_hWnd;
+        st.ownDc.Attach(GetDC(st.dcWindow));
         st.dc = &st.ownDc;
     }
     if (!st.dc) return;
@@ -106,8 +107,10 @@ void EndOutput(DrawSurface* surface) {
         st.programFont = nullptr;
     }
     if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.dc == &st.ownDc) {
-        if (st.window && st.window->m_hWnd) ReleaseDC(st.window->m_hWnd, st.ownDc.Detach());
-        st.ownDc.Detach();
+        // Given back to the window it came from even when the window object has already let go
+        // of its handle (a view taken down while output was open).
+        if (HDC dc = st.ownDc.Detach()) ReleaseDC(st.dcWindow, dc);
+        st.dcWindow = nullptr;
         st.dc = nullptr;
     }
 }
