@@ -1,5 +1,6 @@
 // The account part of the hello record: the two UTF-8 strings and their cut rules, and the
 // "USER" registry value in its protected and plain forms as the server receives them.
+#include "child_process.h"
 #include "client_state.h"
 #include "pl2dll.h"
 #include "hello.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <cstring>
 #include <string>
 
@@ -141,6 +143,22 @@ TEST_F(UserValue, ProtectedAndPlainFormsSendTheSameBytes) {
     }
     EXPECT_NE(sealed.find(" account=6ac3bc7267656e digest=" + digestHex), std::string::npos)
         << sealed;
+}
+
+// Any process of the user can open the request area: once connected, neither the account name
+// nor the digest of the hello record may be found there.
+TEST_F(UserValue, AccountDoesNotStayInTheRequestArea) {
+    storeProtected(u"j\u00fcrgen" + std::u16string(1, u'\0') + kDigest + std::u16string(2, u'\0'));
+    ASSERT_EQ(PL_Init(nullptr), 0);
+    std::wstring digestHex;
+    for (char c : kDigest8) {
+        wchar_t hex[3];
+        std::swprintf(hex, 3, L"%02x", static_cast<unsigned char>(c));
+        digestHex += hex;
+    }
+    EXPECT_EQ(pltest::runSibling(L"area_reader.exe", L"6ac3bc7267656e", 5000), 0);
+    EXPECT_EQ(pltest::runSibling(L"area_reader.exe", digestHex, 5000), 0);
+    EXPECT_EQ(PL_UnInit(), 0);
 }
 
 } // namespace

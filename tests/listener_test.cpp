@@ -1,5 +1,6 @@
 // The notification listener against a real server: delivery of slots and relay messages, the
 // fields that follow every cycle, loss detection, the stop handshake, and no lost wake-ups.
+#include "child_process.h"
 #include "client_state.h"
 #include "client_test_support.h"
 #include "exchange.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,17 @@ using namespace pl2;
 using pltest::ServerProcess;
 
 namespace {
+
+// Whether a client in a process of its own gets the server's version within ms: one client's
+// verdict of loss must not shut out the others.
+bool anotherProcessIsServedWithin(ULONGLONG ms) {
+    Stopwatch watch;
+    do {
+        if (pltest::runSibling(L"plctl.exe", L"version", 5000) == 0) return true;
+        Sleep(100);
+    } while (watch.elapsedMs() < ms);
+    return false;
+}
 
 class Listener : public ::testing::Test {
   protected:
@@ -127,12 +141,12 @@ TEST_F(Listener, SilentServerIsLostAfterTwentyOneCyclesAndEndsAWaitingRequest) {
     EXPECT_EQ(refreshResult, PL_ERR_NOT_REACHABLE);
     EXPECT_LT(refreshMs, 14000u) << "the refresh waited out its budget";
 
-    RequestArea area;
-    ASSERT_NE(area.block(), nullptr);
-    EXPECT_EQ(area.block()->serverUp, 0u);
     Stopwatch uninit;
     EXPECT_EQ(PL_UnInit(), PL_ERR_NOT_CONNECTED);
     EXPECT_LT(uninit.elapsedMs(), 1000u);
+    // This client wrote serverUp = 0, but the server serves: it says so again.
+    EXPECT_TRUE(anotherProcessIsServedWithin(2000));
+    EXPECT_EQ(server.serverUp(), 1);
 }
 
 TEST_F(Listener, ZeroAliveIsLostInTheNextCycleAndInitReconnects) {
@@ -151,6 +165,70 @@ TEST_F(Listener, ZeroAliveIsLostInTheNextCycleAndInitReconnects) {
     ASSERT_EQ(control("notify 40 3 3"), "OK");
     ASSERT_TRUE(recorder().waitFor(2, 3000));
     EXPECT_EQ(recorder().snapshot()[1], (Delivery{false, 3, 3}));
+}
+
+// The listener is held in a callback longer than the server waits for its heartbeat: the server
+// drops the client, which then declares the server lost.
+TEST(ServerUp, ClientDroppedForABlockedCallbackLeavesTheServerToTheOthers) {
+    resetClientState();
+    ServerProcess server;
+    ASSERT_TRUE(server.start(L"--drop-after-ms 1000"));
+    static HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    static std::atomic<int> lost{0};
+    ResetEvent(entered);
+    lost = 0;
+    ASSERT_EQ(PL_Init([](int slot, int) {
+                  if (slot == 0) {
+                      ++lost;
+                      return;
+                  }
+                  SetEvent(entered);
+                  Sleep(2500);
+              }),
+              0);
+    ASSERT_EQ(server.control(("notify " + std::to_string(state.clientNo) + " 1 1").c_str()), "OK");
+    ASSERT_EQ(WaitForSingleObject(entered, 5000), WAIT_OBJECT_0);
+    Stopwatch watch;
+    while (lost == 0 && watch.elapsedMs() < 8000) Sleep(50);
+    ASSERT_EQ(lost, 1) << "the dropped client did not declare the server lost";
+
+    EXPECT_TRUE(anotherProcessIsServedWithin(2000));
+    EXPECT_EQ(PL_Init(nullptr), 0) << "the dropped client reconnects";
+    EXPECT_EQ(PL_UnInit(), 0);
+    resetClientState();
+}
+
+// A server that died is started again at once, under load, and takes its objects over from the
+// clients that still hold them; an old client's listener declares loss some ten seconds later
+// and writes into the new server's area.
+TEST(ServerUp, ServerRestartedWithinSecondsServesAfterOldClientsDeclareLoss) {
+    resetClientState();
+    static std::atomic<int> lost{0};
+    lost = 0;
+    auto server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(L""));
+    ASSERT_EQ(PL_Init([](int slot, int) {
+                  if (slot == 0) ++lost;
+              }),
+              0);
+    pltest::Child load = pltest::startSibling(L"exchange_load.exe", L"777 2 100000");
+    ASSERT_TRUE(load);
+    Sleep(300);
+    server->kill();
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(L""));
+
+    Stopwatch watch;
+    while (lost == 0 && watch.elapsedMs() < 15000) Sleep(50);
+    ASSERT_EQ(lost, 1) << "the old client did not declare the server lost";
+    EXPECT_TRUE(anotherProcessIsServedWithin(2000));
+    EXPECT_EQ(server->serverUp(), 1);
+    EXPECT_EQ(PL_Init(nullptr), 0) << "the old client reconnects";
+    EXPECT_EQ(PL_GetSvrVersion(), 30104);
+    EXPECT_EQ(PL_UnInit(), 0);
+    TerminateProcess(load.process.get(), 0);
+    WaitForSingleObject(load.process.get(), 5000);
+    resetClientState();
 }
 
 // A notification that is still pending while PL_UnInit runs (the listener is busy in the

@@ -108,9 +108,9 @@ TEST_F(RequestExchange, CopyInStopsAtCapacity) {
             else
                 ASSERT_EQ(sent, 0xEE) << "byte " << i << " should keep the area's content";
         }
-        if (c.capacity < sizeof area.block()->data) {
-            EXPECT_EQ(area.block()->data[c.capacity], 0xEE ^ key) << "written past capacity";
-        }
+        // What was handed over does not stay in the area once the reply is taken.
+        for (std::size_t i = 0; i < sizeof area.block()->data; ++i)
+            ASSERT_EQ(area.block()->data[i], 0) << "byte " << i << " left in the area";
     }
 }
 

@@ -78,6 +78,9 @@ std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* da
     }
 
     if (dataOut != nullptr) std::memmove(dataOut, block->data, capacity);
+    // Every process that can open the area can read it: what was handed over (the hello record
+    // carries the account) must not stay there once the reply is taken.
+    std::memset(block->data, 0, view.size() - offsetof(plwire::RequestBlock, data));
     return result;
 }
 

@@ -1,5 +1,6 @@
 // The alive ticker: a thread that steps the client table at a settable rate, so every client sees
-// its alive counter move and a client whose heartbeat stands still is dropped.
+// its alive counter move and a client whose heartbeat stands still is dropped. After each step it
+// runs the server's own step (serverUp is asserted there).
 #pragma once
 
 #include "client_table.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace plserver {
@@ -21,14 +23,15 @@ class AliveTicker {
     ~AliveTicker() { join(); }
 
     // Starts the thread; it ends once `stopEvent` is set. False (and GetLastError()) on failure.
-    bool start(HANDLE stopEvent, ClientTable& table, std::uint32_t periodMs) noexcept;
+    bool start(HANDLE stopEvent, ClientTable& table, std::uint32_t periodMs,
+               std::function<void()> afterStep) noexcept;
     // Takes effect at once, not only after the period running now.
     void setPeriod(std::uint32_t periodMs) noexcept;
     // Waits for the thread, which leaves within one wait after the stop event is set.
     void join() noexcept;
 
   private:
-    void run(HANDLE stopEvent, ClientTable& table) noexcept;
+    void run(HANDLE stopEvent, ClientTable& table, const std::function<void()>& afterStep) noexcept;
 
     std::atomic<std::uint32_t> periodMs_{kDefaultAliveMs};
     plwin::UniqueHandle periodChanged_;

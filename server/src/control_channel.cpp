@@ -24,7 +24,7 @@ ULONGLONG now() noexcept {
 
 DWORD ControlChannel::open(const std::wstring& pipeName, LineHandler onLine, StopHandler onStop) {
     close();
-    SharedSecurity security;
+    SharedSecurity security(Audience::kStartingUser);
     if (!security.valid()) return GetLastError();
     closing_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ioDone_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));

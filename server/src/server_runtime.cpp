@@ -40,7 +40,7 @@ const char* ServerRuntime::mutexName() const noexcept {
 DWORD ServerRuntime::createObjects() noexcept {
     std::lock_guard guard(objectsLock_);
     const DWORD error = objects_.create(options_.localNames, options_.areaSize);
-    if (error == 0) objects_.block()->serverUp = 1;
+    if (error == 0) objects_.block()->serverUp = heldDown_ ? 0 : 1;
     return error;
 }
 
@@ -71,7 +71,8 @@ int ServerRuntime::start() {
         return kExitObjects;
     }
     // Before the --fault lines, so an "alive-rate" among them is not overwritten.
-    if (!aliveTicker_.start(stopEvent_.get(), clients_, options_.aliveMs)) {
+    if (!aliveTicker_.start(stopEvent_.get(), clients_, options_.aliveMs,
+                            [this]() { assertServerUp(); })) {
         std::fprintf(stderr, "PLServer: cannot start the alive ticker (error %lu)\n",
                      GetLastError());
         shutdown();
@@ -144,8 +145,17 @@ bool ServerRuntime::restartObjects() noexcept {
 bool ServerRuntime::setServerUp(std::uint32_t value) noexcept {
     std::lock_guard guard(objectsLock_);
     if (!objects_.open()) return false;
+    heldDown_ = value == 0;
     objects_.block()->serverUp = value;
     return true;
+}
+
+// A client that declares the server lost writes 0 here, and so may a client of an earlier server
+// that died while this one took its objects over. Left at 0 the word would shut every process
+// out of a server that serves, so it is written again on every alive step.
+void ServerRuntime::assertServerUp() noexcept {
+    std::lock_guard guard(objectsLock_);
+    if (objects_.open()) objects_.block()->serverUp = heldDown_ ? 0 : 1;
 }
 
 } // namespace plserver

@@ -54,11 +54,14 @@ class ServerRuntime {
     [[nodiscard]] ClientTable& clients() noexcept { return clients_; }
     [[nodiscard]] AliveTicker& aliveTicker() noexcept { return aliveTicker_; }
     [[nodiscard]] const char* mutexName() const noexcept;
-    // Writes serverUp; false while the objects are closed (during a restart).
+    // Writes serverUp; 0 holds it there (a fault) until 1 is written. False while the objects are
+    // closed (during a restart).
     bool setServerUp(std::uint32_t value) noexcept;
 
   private:
     DWORD createObjects() noexcept;
+    // Rewrites serverUp as it should stand: 1 while serving, 0 while held down.
+    void assertServerUp() noexcept;
     // Clients first: they learn of the loss from alive = 0 as well as from serverUp = 0.
     void closeObjects() noexcept;
 
@@ -71,6 +74,8 @@ class ServerRuntime {
     // Guards objects_ against the control thread while the request loop closes or makes them.
     std::mutex objectsLock_;
     ServerObjects objects_;
+    // Set by the control line "up 0", guarded by objectsLock_.
+    bool heldDown_ = false;
     MutexFaults mutexFaults_;
     AliveTicker aliveTicker_;
     ControlChannel channel_;
