@@ -47,11 +47,11 @@ pair() {
     wait "$listener" || true
     out=$(tr -d '\r' <"$listen")
     rm -f "$listen"
-    grep -q '^notification: slot 1, value 42$' <<<"$out" || {
-        echo "mixed: $client_arch client with $server_arch server missed the notification: $out" >&2
+    grep -q '^notification: slot 1, value 42$' <<<"$out" && grep -q '^relay message: 7, 9$' <<<"$out" || {
+        echo "mixed: $client_arch client with $server_arch server missed a delivery: $out" >&2
         return 1
     }
-    echo "mixed: $client_arch client with $server_arch server: version, refresh, notification"
+    echo "mixed: $client_arch client with $server_arch server: version, refresh, notification, relay"
     stop_server "$server_arch"
     trap - EXIT
 }
