@@ -157,22 +157,32 @@ bool renameCommitter(const wchar_t* temporary, const wchar_t* target, void* valu
     return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+// Takes the temporary file over as it is, to be dealt with later.
+bool keepingCommitter(const wchar_t* temporary, const wchar_t*, void* value) {
+    *static_cast<std::wstring*>(value) = temporary;
+    return true;
+}
+
 TEST_F(FileLayer, SafeSaveCommitsOrDiscards) {
     const std::wstring temps = dir / L"temps";
     CreateDirectoryW(temps.c_str(), nullptr);
     ASSERT_TRUE(setTempDirectory(temps.c_str()));
     int committed = 0;
     const Committer committer{renameCommitter, &committed};
+    std::wstring keptPath;
+    const Committer keeper{keepingCommitter, &keptPath};
     struct Case {
         bool commit;
         const Committer* committer;
         bool result;
         std::vector<std::uint8_t> target;
+        bool temporaryKept = false; // the committer owns it now
     };
     const Case cases[] = {
         {false, nullptr, false, {'o', 'l', 'd'}},
         {true, nullptr, true, {'n', 'e', 'w'}},
         {true, &committer, true, {'n', 'e', 'w'}},
+        {true, &keeper, true, {'o', 'l', 'd'}, true},
     };
     for (const Case& c : cases) {
         const std::wstring target = dir / L"target.txt";
@@ -183,6 +193,10 @@ TEST_F(FileLayer, SafeSaveCommitsOrDiscards) {
         ASSERT_EQ(fileWrite(h, "new", 3), 3);
         EXPECT_EQ(fileClose(h, c.commit, c.committer), c.result);
         EXPECT_EQ(readBytes(target), c.target);
+        if (c.temporaryKept) {
+            EXPECT_EQ(readBytes(keptPath), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+            DeleteFileW(keptPath.c_str());
+        }
         EXPECT_TRUE(files_test::listNames(temps + L"\\", L"SAV*").empty());
     }
     EXPECT_EQ(committed, 1);

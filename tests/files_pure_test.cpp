@@ -119,6 +119,10 @@ TEST(PathForms, TokenReading) {
         {L"f(a;(b;c));g", false, {L"f(a;(b;c))", L"g"}},
         {L"x);y", false, {L"x)", L"y"}},
         {L"\"open;end", false, {L"\"open;end"}},
+        // A quoted token ends at its closing quote; what follows starts the next one.
+        {L"\"a\"b;c", false, {L"\"a\"", L"b", L"c"}},
+        {L"\"a\" b;c", true, {L"a", L"b", L"c"}},
+        {L"\"a\" ;c", false, {L"\"a\"", L"c"}},
         {L"", false, {}},
     };
     for (const Case& c : cases) {

@@ -158,6 +158,71 @@ TEST_F(LibraryFiles, ManyMembersSurviveGrowthDeletionAndReuseForASecondProcess) 
               0);
 }
 
+// Without slack a member given most of a free region keeps the few bytes behind it: a free record
+// there would lie over the next member.
+TEST_F(LibraryFiles, ASmallSlackLeavesTheNeighbourAlone) {
+    ASSERT_EQ(libCreate(lib.c_str(), 36, 32, 0, 3), 0);
+    const int previous = setDefaultMemberSize(1030);
+    ASSERT_TRUE(put(L"gap.txt", "g"));
+    setDefaultMemberSize(previous);
+    ASSERT_TRUE(put(L"next.txt", std::string(10, 'B')));
+    ASSERT_EQ(fileDelete(member(L"gap.txt").c_str()), 0);
+    ASSERT_TRUE(put(L"taker.txt", "t")); // 1024 of the 1030 free bytes
+
+    EXPECT_EQ(get(L"next.txt"), std::string(10, 'B'));
+    EXPECT_TRUE(put(L"later.txt", "l")) << lastFileError;
+    FileHandle h = nullptr;
+    ASSERT_EQ(openHeld(L"taker.txt", FO_READ, h), 0u);
+    EXPECT_EQ(h->record.capacity, 1030);
+    fileClose(h);
+}
+
+// The entry is written back at close; when that fails, the close does too.
+TEST_F(LibraryFiles, AFailedWriteBackFailsTheClose) {
+    ASSERT_TRUE(put(L"m.txt", "content"));
+    FileHandle h = nullptr;
+    ASSERT_EQ(openHeld(L"m.txt", FO_WRITE, h), 0u);
+    const std::int64_t entry = h->entryPosition;
+    // Someone cuts the library short, entry and all.
+    HANDLE other =
+        CreateFileW(lib.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER cut{};
+    cut.QuadPart = entry;
+    EXPECT_TRUE(SetFilePointerEx(other, cut, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(other));
+    CloseHandle(other);
+    EXPECT_FALSE(fileClose(h));
+    EXPECT_EQ(lastFileError, FERR_LIBRARY_DAMAGED);
+}
+
+// Deleting what is not there changes nothing, least of all the library.
+TEST_F(LibraryFiles, DeletingAMissingMemberCreatesNothing) {
+    ASSERT_TRUE(put(L"here.txt", "h"));
+    libReleaseAll();
+    const auto before = files_test::readBytes(lib);
+    struct Case {
+        std::wstring path;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {member(L"missing.txt"), FERR_NOT_FOUND},
+        {member(std::wstring(37, L'n')), FERR_NOT_FOUND}, // longer than any name it can hold
+        {dir / L"none.trl\\here.txt", FERR_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileDelete(c.path.c_str()), -1) << c.path;
+        EXPECT_EQ(lastFileError, c.error) << c.path;
+        libReleaseAll();
+        EXPECT_TRUE(files_test::readBytes(lib) == before) << c.path;
+    }
+    EXPECT_FALSE(files_test::exists(dir / L"none.trl"));
+    EXPECT_EQ(get(L"here.txt"), "h");
+    EXPECT_EQ(fileDelete(member(L"HERE.TXT").c_str()), 0);
+    EXPECT_EQ(fileDelete(member(L"here.txt").c_str()), -1) << "already gone";
+}
+
 TEST_F(LibraryFiles, OneWriterPerLibraryAcrossProcesses) {
     ASSERT_TRUE(put(L"a.txt", "first"));
     ASSERT_TRUE(put(L"b.txt", "second"));
@@ -325,6 +390,59 @@ TEST_F(LibraryFiles, EnumerationListsEveryMemberOnce) {
     EXPECT_EQ(one.found.size, 1u);
     EXPECT_NE(findNext(one), 0);
     findClose(one);
+}
+
+// A search in one library while another thread opens members of other libraries. With three of
+// the five cached libraries held open, the searched library and the other thread's two share the
+// last two descriptors, so the steps of either keep evicting the other's library; the library
+// being searched must never be taken away in the middle of a step.
+TEST_F(LibraryFiles, ASearchSurvivesEvictionsByAnotherThread) {
+    std::set<std::wstring> made;
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring name = L"s" + std::to_wstring(i) + L".dat";
+        ASSERT_TRUE(put(name, "s"));
+        made.insert(name);
+    }
+    std::vector<std::wstring> others;
+    for (int i = 0; i < 5; ++i) {
+        others.push_back(dir / (L"o" + std::to_wstring(i) + L".trl\\m.txt"));
+        FileHandle h = nullptr;
+        ASSERT_TRUE(fileOpen(h, others.back().c_str(), FO_WRITE));
+        fileClose(h);
+    }
+    std::vector<FileHandle> held(3, nullptr);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        ASSERT_TRUE(fileOpen(held[i], others[i].c_str(), FO_READ));
+    struct Opener {
+        const std::wstring* paths; // two of them
+        volatile LONG stop;
+        static DWORD WINAPI run(void* p) {
+            auto* self = static_cast<Opener*>(p);
+            for (std::size_t i = 0; !self->stop; ++i) {
+                FileHandle h = nullptr;
+                if (fileOpen(h, self->paths[i % 2].c_str(), FO_READ)) fileClose(h);
+            }
+            return 0;
+        }
+    } opener{&others[3], 0};
+    HANDLE thread = CreateThread(nullptr, 0, Opener::run, &opener, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const DWORD until = GetTickCount() + 2000;
+    for (int round = 0; GetTickCount() < until; ++round) {
+        FindRecord r{};
+        std::set<std::wstring> seen;
+        int code = findFirst(member(L"*.dat").c_str(), 0, r);
+        for (; code == 0; code = findNext(r)) seen.insert(r.name);
+        findClose(r);
+        if (seen != made) {
+            ADD_FAILURE() << "round " << round << ": " << seen.size() << " members, code " << code;
+            break;
+        }
+    }
+    InterlockedExchange(&opener.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    for (FileHandle& h : held) fileClose(h);
 }
 
 TEST_F(LibraryFiles, TheCacheKeepsFiveLibrariesAndEvictsTheOldest) {

@@ -118,9 +118,26 @@ TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
         std::int64_t request;
         std::int64_t start, length;
         Regions after;
+        int slack = 512;
     };
     const Case cases[] = {
         {"remainder within slack goes along", {{e, 600}}, 100, e, 600, {}},
+        // A remainder that cannot hold a free record would have its record written over the
+        // next structure, so it goes along whatever the slack.
+        {"no slack, remainder shorter than a record",
+         {{e, 1030}, {e + 1100, 100}},
+         1024,
+         e,
+         1030,
+         {{e + 1100, 100}},
+         0},
+        {"no slack, remainder of one record",
+         {{e, 1036}, {e + 1100, 100}},
+         1024,
+         e,
+         1024,
+         {{e + 1024, 12}, {e + 1100, 100}},
+         0},
         {"larger remainder stays free", {{e, 600}}, 50, e, 50, {{e + 50, 550}}},
         {"later of equal fits wins",
          {{e, 300}, {e + 400, 200}, {e + 700, 200}},
@@ -138,7 +155,7 @@ TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
         {"small requests count as a record", {{e, 12}}, 5, e, 12, {}},
     };
     for (const Case& c : cases) {
-        Image img;
+        Image img({36, 32, c.slack, 3});
         img.setFreeList(c.before);
         auto v = img.view();
         trl::Grant g;

@@ -113,6 +113,13 @@ TEST_F(HandMadeLibrary, AFileThatCannotBeWrittenIsUsedReadOnly) {
     FileHandle h = nullptr;
     EXPECT_FALSE(fileOpen(h, (lib + L"\\hello.txt").c_str(), FO_APPEND));
     EXPECT_EQ(lastFileError, FERR_READ_ONLY);
+    // Status changes go through a reading open; their close cannot store them and says so.
+    EXPECT_FALSE(fileSetAttributes((lib + L"\\hello.txt").c_str(), A_SPARE, true));
+    EXPECT_EQ(lastFileError, FERR_READ_ONLY);
+    EXPECT_FALSE(fileSetOwner((lib + L"\\hello.txt").c_str(), 3));
+    EXPECT_EQ(lastFileError, FERR_READ_ONLY);
+    ASSERT_TRUE(fileOpen(h, (lib + L"\\hello.txt").c_str(), FO_READ));
+    EXPECT_TRUE(fileClose(h)) << "a close with nothing to store succeeds";
     libReleaseAll();
     CloseHandle(holder);
     EXPECT_EQ(files_test::readBytes(lib), handMade());

@@ -94,6 +94,9 @@ int nextAccepted(FindRecord& r, int result) {
 } // namespace
 
 int findFirst(const wchar_t* path, unsigned attributes, FindRecord& r) noexcept {
+    // Libraries are opened (and others evicted) on the way, and a library must stay cached from
+    // its lookup until the step that reads it is done.
+    files_detail::LayerLock lock;
     std::memset(&r, 0, sizeof r);
     r.searchHandle = -1;
     r.searchAttributes = static_cast<std::uint16_t>(attributes);
@@ -127,6 +130,7 @@ int findFirst(const wchar_t* path, unsigned attributes, FindRecord& r) noexcept 
 }
 
 int findNext(FindRecord& r) noexcept {
+    files_detail::LayerLock lock; // as in findFirst
     if (r.searchKind & FK_DISK) {
         if (r.searchHandle == -1) return -1;
         return nextAccepted(r, nextDisk(r));

@@ -11,6 +11,17 @@ namespace files_detail {
 // The 15 slots, process-wide.
 FileSlot* slotTable() noexcept;
 
+// The layer's one lock, held for its lifetime: slot assignment and the library cache (lookups,
+// evictions, open counts) never interleave between threads. It nests, so a holder may call
+// fileOpen.
+class LayerLock {
+  public:
+    LayerLock() noexcept;
+    ~LayerLock();
+    LayerLock(const LayerLock&) = delete;
+    LayerLock& operator=(const LayerLock&) = delete;
+};
+
 // Writes out pending bytes or gives back read-ahead; false when a write-out failed.
 bool syncBuffer(FileSlot& s) noexcept;
 // Frees a buffer the layer allocated and forgets any buffer.

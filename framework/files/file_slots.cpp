@@ -21,7 +21,7 @@ namespace {
 FileSlot g_slots[kFileSlotCount];
 wchar_t g_tempDirectory[kDirChars] = {};
 
-// The layer's one lock: slot assignment and library lookups never interleave.
+// The critical section behind files_detail::LayerLock.
 class OpenLock {
   public:
     OpenLock() noexcept { InitializeCriticalSection(&cs_); }
@@ -35,14 +35,6 @@ class OpenLock {
     CRITICAL_SECTION cs_;
 };
 OpenLock g_openLock;
-
-class OpenLockGuard {
-  public:
-    OpenLockGuard() noexcept { g_openLock.enter(); }
-    ~OpenLockGuard() { g_openLock.leave(); }
-    OpenLockGuard(const OpenLockGuard&) = delete;
-    OpenLockGuard& operator=(const OpenLockGuard&) = delete;
-};
 
 constexpr DWORD kFilenameTooLong = ERROR_FILENAME_EXCED_RANGE;
 
@@ -191,6 +183,14 @@ namespace files_detail {
 FileSlot* slotTable() noexcept {
     return g_slots;
 }
+
+LayerLock::LayerLock() noexcept {
+    g_openLock.enter();
+}
+
+LayerLock::~LayerLock() {
+    g_openLock.leave();
+}
 } // namespace files_detail
 
 using namespace files_detail;
@@ -198,7 +198,7 @@ using namespace files_detail;
 bool fileOpen(FileHandle& h, const wchar_t* path, unsigned flags) noexcept {
     h = nullptr;
     if (!path) return false;
-    OpenLockGuard lock;
+    LayerLock lock;
     lastFileError = 0;
     FileSlot* slot = nullptr;
     for (FileSlot& s : g_slots)
@@ -249,8 +249,16 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
     const bool written = syncBuffer(s);
     bool result = true;
     if (!(s.state & ST_DISK)) {
-        memberClose(s);
-        result = written; // a member whose last bytes did not reach the library is no success
+        const std::uint32_t writeError = lastFileError;
+        bool closed = false;
+        {
+            LayerLock lock; // the close changes the library's open count
+            closed = memberClose(s);
+        }
+        // Last bytes that did not reach the library, or an entry that did not take the member's
+        // size and stamp: either way the member is not as written. The first failure is reported.
+        if (!written && closed) lastFileError = writeError;
+        result = written && closed;
     } else {
         const bool closed = _close(s.fd) == 0;
         result = written && closed;
@@ -267,7 +275,11 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
                                                MOVEFILE_WRITE_THROUGH) != 0;
                 }
             }
-            if (!replaced || GetFileAttributesW(s.temporaryPath) != INVALID_FILE_ATTRIBUTES)
+            // A committer that succeeded owns the temporary file from then on. After the
+            // layer's own move it is normally gone; one left behind is removed.
+            const bool committerOwns = replaced && committer && committer->commit;
+            if (!committerOwns &&
+                (!replaced || GetFileAttributesW(s.temporaryPath) != INVALID_FILE_ATTRIBUTES))
                 DeleteFileW(s.temporaryPath);
             result = replaced;
         }

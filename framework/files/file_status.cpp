@@ -65,18 +65,17 @@ bool statusOpen(FileHandle& h, const wchar_t* path) {
 
 int fileDelete(const wchar_t* path) noexcept {
     if (!path) return -1;
-    wchar_t dir[kDirChars];
-    if (pathSplit(path, dir, nullptr, nullptr) && isLibraryDirectory(dir)) {
+    wchar_t dir[kDirChars], base[kNameChars], ext[kNameChars];
+    if (pathSplit(path, dir, base, ext) && isLibraryDirectory(dir)) {
         trimTrailing(dir, L'\\');
-        // Only an existing library: deleting must not create one.
-        if (libOpen(dir)) {
-            FileHandle h = nullptr;
-            if (!fileOpen(h, path, FO_WRITE | FO_TEXT)) return -1;
-            FileSlot& slot = *h;
-            releaseBuffer(slot); // the text mark written by the open is not wanted
-            const bool released = memberRelease(slot);
-            slot = FileSlot{};
-            return released ? 0 : -1;
+        LayerLock lock; // the library's descriptor stays ours until the deletion is done
+        // Only an existing library, and in it only an existing member: deleting creates nothing.
+        if (LibraryDescriptor* lib = libOpen(dir)) {
+            wchar_t member[2 * kNameChars];
+            const std::size_t baseLength = std::wcslen(base);
+            std::wmemcpy(member, base, baseLength);
+            std::wmemcpy(member + baseLength, ext, std::wcslen(ext) + 1);
+            return memberDelete(lib, member) ? 0 : -1;
         }
     }
     // A disk file is checked for write access without truncating it: a file that then cannot

@@ -119,6 +119,18 @@ static_assert(offsetof(MemberRecord, denyWriteCount) == 26);
 
 struct LibraryDescriptor; // the library files' cache entry
 
+// What the close of a member open needs; the slot holding the open owns it, so it lives and ends
+// with that open.
+struct MemberOpenState {
+    MemberRecord base{}; // the entry's record as this open left it on disk
+    bool countedDenyRead = false;
+    bool countedDenyWrite = false;
+    bool writeLock = false; // this open holds its library's write lock
+    // The name as stored, so a reader can tell its entry was given to another member.
+    std::uint8_t nameLength = 0;
+    std::uint8_t name[38] = {};
+};
+
 // One open file: a disk file (fd) or a member of a library file (library).
 struct FileSlot {
     int fd = -1;                          // disk file: runtime file descriptor
@@ -128,6 +140,7 @@ struct FileSlot {
     std::int64_t position = 0;      // member only: absolute position in the library file
     std::int64_t entryPosition = 0; // member only: where its DirectoryEntry lies
     MemberRecord record{};          // disk file: only stamp, owner and attributes are used
+    MemberOpenState member{};       // member only
     std::uint8_t* buffer = nullptr;
     std::uint32_t bufferSize = 0; // 0 = unbuffered
     std::uint32_t bufferCount = 0;

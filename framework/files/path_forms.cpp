@@ -238,15 +238,19 @@ int readToken(const wchar_t** cursor, const wchar_t* separators, wchar_t* out, s
     if (trim)
         while (isBlank(*quote)) ++quote;
     const wchar_t* start = p;
+    const wchar_t* end = p;
     if (*quote == L'"') {
-        p = quote;
-        ++p;
+        // Up to the closing quote, which ends the token; blanks that only lead up to a separator
+        // or the end are passed over, so they make no empty token of their own.
+        p = quote + 1;
         while (*p && *p != L'"') ++p;
         if (*p == L'"') ++p;
-    }
-    {
-        // Up to the next separator outside parentheses; after a quoted part only what follows it
-        // (normally blanks that trimming removes).
+        end = p;
+        const wchar_t* after = p;
+        while (isBlank(*after)) ++after;
+        if (*after == 0 || isSeparator(*after)) p = after;
+    } else {
+        // Up to the next separator outside parentheses.
         int depth = 0;
         for (; *p; ++p) {
             if (*p == L'(')
@@ -256,10 +260,10 @@ int readToken(const wchar_t** cursor, const wchar_t* separators, wchar_t* out, s
             else if (depth == 0 && isSeparator(*p))
                 break;
         }
+        end = p;
     }
     *cursor = p;
     // Trim and unquote on the source range, so a long token cut by the output keeps its form.
-    const wchar_t* end = p;
     if (trim) {
         while (start < end && isBlank(*start)) ++start;
         while (end > start && isBlank(end[-1])) --end;

@@ -59,8 +59,9 @@ inline constexpr int TOKEN_OK = 1;
 inline constexpr int TOKEN_CUT = 2; // token longer than the output; the cursor still passes it
 
 // Reads the next token from *cursor, separated by any character of `separators`: leading
-// separators are skipped; a token starting with a double quote runs to the next one and keeps both;
-// otherwise it runs to the next separator outside parentheses. With `trim`, blanks, line feeds,
+// separators are skipped; a token starting with a double quote ends at the next one and keeps both
+// (what follows it begins the next token); otherwise it runs to the next separator outside
+// parentheses. With `trim`, blanks, line feeds,
 // carriage returns and tabs are trimmed and one pair of surrounding double quotes removed.
 [[nodiscard]] int readToken(const wchar_t** cursor, const wchar_t* separators, wchar_t* out,
                             std::size_t cap, bool trim) noexcept;

@@ -20,7 +20,7 @@ void closeDescriptor(LibraryDescriptor& d) noexcept {
     d.path[0] = L'\0';
     d.inUse = false;
     d.readOnly = false;
-    d.writer = nullptr;
+    d.writeLocked = false;
     d.layoutGuard = trl::LayoutGuard{};
 }
 

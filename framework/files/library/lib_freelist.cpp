@@ -124,7 +124,9 @@ Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t reque
     TRL_TRY(setNext(view, chosenPrevious, chosenRecord.next));
     TRL_TRY(setPrevious(view, chosenRecord.next, chosenPrevious));
     const std::int64_t remainder = length - request;
-    if (remainder > view.layout.params.slack) {
+    // The remainder's record lies right behind the grant; a remainder too short to hold it would
+    // have the record written over whatever follows, whatever slack the library was made with.
+    if (remainder >= kFreeRecordBytes && remainder > view.layout.params.slack) {
         const std::int64_t rest = start + request;
         TRL_TRY(writeRecordAt(view, rest,
                               FreeRecord{chosenRecord.next, static_cast<std::int32_t>(remainder),

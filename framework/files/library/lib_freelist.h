@@ -19,8 +19,9 @@ struct Grant {
 Status readFreeRegion(LibView& view, std::int64_t offset, std::int64_t notBefore,
                       FreeRecord& record) noexcept;
 
-// A region of at least `request` bytes (requests below 12 count as 12). With `member`, the free
-// region right behind it is preferred and the grant then starts at the member's own offset.
+// A region of at least `request` bytes (requests below 12 count as 12); what is left of the chosen
+// region stays free only when it exceeds the slack and can hold a free record. With `member`, the
+// free region right behind it is preferred and the grant then starts at the member's own offset.
 // When nothing fits the file is extended; diskFull then means the grant is shorter than asked.
 Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t request,
                    Grant& grant) noexcept;

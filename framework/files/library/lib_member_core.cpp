@@ -71,6 +71,11 @@ std::uint32_t accessError(const MemberRecord& r, std::uint16_t flags) noexcept {
     return 0;
 }
 
+void rememberName(OpenState& state, const std::uint8_t* bytes, std::size_t length) noexcept {
+    state.nameLength = static_cast<std::uint8_t>(std::min<std::size_t>(length, kNameBytes));
+    std::memcpy(state.name, bytes, state.nameLength);
+}
+
 void bindSlot(FileSlot& slot, std::int64_t entry, const MemberRecord& r, std::uint16_t flags) {
     slot.entryPosition = entry;
     slot.openFlags = flags;
@@ -110,7 +115,9 @@ std::uint32_t createMember(LibView& view, const OemName& name, const ChainNotes&
         return errorFor(view, written);
     }
     bindSlot(slot, position, entry.record, flags);
-    state = OpenState{entry.record, false, false, name};
+    state = OpenState{};
+    state.base = entry.record;
+    rememberName(state, name.bytes, name.length);
     return 0;
 }
 
@@ -240,8 +247,7 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
             state.countedDenyWrite = (flags & FO_DENY_WRITE) != 0;
         }
         state.base = r;
-        state.name.length = storedNameLength(hit.entry.name);
-        std::memcpy(state.name.bytes, hit.entry.name, state.name.length);
+        rememberName(state, hit.entry.name, storedNameLength(hit.entry.name));
         bindSlot(slot, hit.position, r, flags);
     }
     if (flags & (FO_WRITE | FO_APPEND)) {
@@ -265,12 +271,20 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
 
 std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
                           bool readOnlyLibrary) noexcept {
-    if (readOnlyLibrary) return 0;
+    const MemberRecord& base = state.base;
+    const MemberRecord& mine = slot.record;
+    if (readOnlyLibrary) {
+        // Such an open counted nothing and holds no lock; what it changed cannot be kept, and a
+        // status change that silently vanished would look like one that was made.
+        const bool changed = mine.dataOffset != base.dataOffset || mine.size != base.size ||
+                             mine.capacity != base.capacity ||
+                             std::memcmp(&mine.stamp, &base.stamp, sizeof mine.stamp) != 0 ||
+                             mine.owner != base.owner || mine.attributes != base.attributes;
+        return changed ? FERR_READ_ONLY : 0;
+    }
     DirEntry current;
     Status s = readEntry(view, slot.entryPosition, current);
     if (s != Status::ok) return errorFor(view, s);
-    const MemberRecord& base = state.base;
-    const MemberRecord& mine = slot.record;
     MemberRecord merged = current.record;
     if (mine.dataOffset != base.dataOffset) merged.dataOffset = mine.dataOffset;
     if (mine.size != base.size) merged.size = mine.size;
@@ -300,6 +314,25 @@ std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& stat
     return errorFor(view, regionFree(view, old.dataOffset, old.capacity));
 }
 
+std::uint32_t deleteMember(LibView& view, const OemName& name, LayoutGuard* guard) noexcept {
+    const Status sound = guardLayout(view, guard);
+    if (sound != Status::ok) return errorFor(view, sound);
+    EntryRef hit;
+    const Status found = findEntry(view, name, hit);
+    if (found != Status::ok) return errorFor(view, found);
+    const MemberRecord& r = hit.entry.record;
+    if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+    if (const std::uint32_t e = accessError(r, FO_WRITE)) return e;
+    // An open of our own for the length of the deletion; it counted nothing, so the release's
+    // close gives nothing back.
+    FileSlot slot;
+    OpenState state{};
+    bindSlot(slot, hit.position, r, FO_WRITE);
+    state.base = r;
+    rememberName(state, hit.entry.name, storedNameLength(hit.entry.name));
+    return releaseMember(view, slot, state);
+}
+
 std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noexcept {
     // The holder of the write lock is the only one that moves the member.
     if (hasWriteAccess(slot.openFlags)) return 0;
@@ -307,7 +340,7 @@ std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noex
     const Status s = readEntry(view, slot.entryPosition, now);
     if (s != Status::ok) return errorFor(view, s);
     if (!(now.record.attributes & A_IN_USE) ||
-        !namesEqual(now.name, storedNameLength(now.name), state.name.bytes, state.name.length))
+        !namesEqual(now.name, storedNameLength(now.name), state.name, state.nameLength))
         return FERR_NOT_FOUND;
     const MemberRecord& r = now.record;
     MemberRecord& mine = slot.record;

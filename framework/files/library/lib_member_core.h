@@ -11,13 +11,9 @@
 
 namespace trl {
 
-// What a close needs to know about its open; kept beside the FileSlot.
-struct OpenState {
-    MemberRecord base{}; // the entry's record as this open left it on disk
-    bool countedDenyRead = false;
-    bool countedDenyWrite = false;
-    OemName name; // as stored, so a reader can tell its entry was given to another member
-};
+// What a close needs to know about its open; the file layer keeps it in the slot of the open.
+using OpenState = ::MemberOpenState;
+static_assert(sizeof(OpenState::name) == kNameBytes);
 
 // Error code of the file layer for a format status (ioFailed: the store's own error).
 std::uint32_t errorFor(const LibView& view, Status status) noexcept;
@@ -35,11 +31,18 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
 
 // Merges the slot's record into the entry as it is now: fields this open changed win, everything
 // else (another open's size or location, their counters) stays. Then drops this open's counts.
+// In a read-only library nothing is written: FERR_READ_ONLY when this open changed something
+// the entry would have to take, else 0.
 std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
                           bool readOnlyLibrary) noexcept;
 
 // Deletion: marks the entry free, then returns its region to the free list.
 std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& state) noexcept;
+
+// Deletion by name, under the write lock: the member must exist and pass the rules of a write
+// open (FERR_NOT_FOUND when it does not exist). Creates nothing and changes nothing on failure.
+std::uint32_t deleteMember(LibView& view, const OemName& name,
+                           LayoutGuard* guard = nullptr) noexcept;
 
 // For an open without write access: takes over the member's location and size from its entry as
 // it is now, since a writer (in this process or another) may have moved the member while growing

@@ -1,50 +1,48 @@
 // Member operations for the file layer: the library write lock (bytes 0..13 of the library file,
-// never waited for), open counts, the per-open records, then the format work in lib_member_core.
+// never waited for), open counts, the open's state in its slot, then the format work in
+// lib_member_core.
 #include "lib_win32.h"
 
 namespace {
 
 constexpr DWORD kLockBytes = trl::kMagicBytes;
 
-bool takeWriteLock(LibraryDescriptor& lib, FileSlot& slot) noexcept {
+bool takeWriteLock(LibraryDescriptor& lib) noexcept {
     // The system lock does not nest reliably within one handle, so the holder is tracked here too.
-    if (lib.writer) return false;
+    if (lib.writeLocked) return false;
     OVERLAPPED o{};
     if (!::LockFileEx(lib.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                       kLockBytes, 0, &o))
         return false;
-    lib.writer = &slot;
+    lib.writeLocked = true;
     return true;
 }
 
 void dropWriteLock(LibraryDescriptor& lib) noexcept {
     OVERLAPPED o{};
     ::UnlockFileEx(lib.file.get(), 0, kLockBytes, 0, &o);
-    lib.writer = nullptr;
+    lib.writeLocked = false;
 }
 
-// The library of a bound member slot together with its open record.
-struct Bound {
-    LibraryDescriptor* lib = nullptr;
-    trl::OpenRecord* open = nullptr;
-};
-
-Bound boundSlot(FileSlot& slot) noexcept {
-    Bound b{trl::checkedLibrary(slot.library), trl::findOpen(slot)};
-    if (!b.lib || !b.open) return Bound{};
-    return b;
+// The library of a slot bound to a member, nullptr for any other slot.
+LibraryDescriptor* boundLibrary(const FileSlot& slot) noexcept {
+    return trl::checkedLibrary(slot.library);
 }
 
-// Ends an open: counts, lock and record, whatever the entry write did. A writer's own changes
-// keep the layout sound, so its digest is taken while the lock still keeps others out.
-void finishClose(LibraryDescriptor& lib, trl::OpenRecord& open) noexcept {
-    if (open.writeLock) {
-        trl::LibView view = lib.view();
-        trl::rememberLayout(view, &lib.layoutGuard);
+// Ends an open: counts, lock and the slot's binding, whatever the entry write did. A writer's own
+// changes keep the layout sound, so after a close that went through its digest is taken while the
+// lock still keeps others out; after a failed one the next writer checks the layout again.
+void finishClose(LibraryDescriptor& lib, FileSlot& slot, bool closed) noexcept {
+    if (slot.member.writeLock) {
+        if (closed) {
+            trl::LibView view = lib.view();
+            trl::rememberLayout(view, &lib.layoutGuard);
+        }
         dropWriteLock(lib);
     }
     if (lib.openCount > 0) --lib.openCount;
-    trl::dropOpen(open);
+    slot.member = MemberOpenState{};
+    slot.library = nullptr;
 }
 
 } // namespace
@@ -57,6 +55,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         lastFileError = FERR_NO_LIBRARY;
         return false;
     }
+    if (slot.library) return false; // still bound to an open that was never closed
     const auto openFlags = static_cast<std::uint16_t>(flags);
     const bool write = trl::hasWriteAccess(openFlags);
     if (write && lib->readOnly) {
@@ -68,56 +67,70 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         lastFileError = FERR_NOT_FOUND;
         return false;
     }
-    trl::OpenRecord* open = trl::reserveOpen(slot);
-    if (!open) return false;
-    if (write && !takeWriteLock(*lib, slot)) {
-        trl::dropOpen(*open);
+    if (write && !takeWriteLock(*lib)) {
         lastFileError = FERR_LIBRARY_LOCKED;
         return false;
     }
-    open->writeLock = write;
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
     std::uint32_t error = begun == trl::Status::ok ? 0 : trl::errorFor(view, begun);
     if (error == 0)
         error = trl::openMember(view, oem, openFlags, trl::defaultMemberSize(), lib->readOnly, slot,
-                                open->state, &lib->layoutGuard);
+                                slot.member, &lib->layoutGuard);
     if (error != 0) {
         if (write) dropWriteLock(*lib);
-        trl::dropOpen(*open);
+        slot.member = MemberOpenState{};
         lastFileError = error;
         return false;
     }
+    slot.member.writeLock = write;
     slot.library = lib;
     ++lib->openCount;
     return true;
 }
 
-void memberClose(FileSlot& slot) noexcept {
+bool memberClose(FileSlot& slot) noexcept {
     lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib) return;
-    trl::LibView view = b.lib->view();
-    trl::Status begun = trl::beginView(view);
-    lastFileError = begun == trl::Status::ok
-                        ? trl::closeMember(view, slot, b.open->state, b.lib->readOnly)
-                        : trl::errorFor(view, begun);
-    finishClose(*b.lib, *b.open);
-}
-
-bool memberRelease(FileSlot& slot) noexcept {
-    lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib) return false;
-    if (!b.open->writeLock) {
-        lastFileError = FERR_WRITE_DENIED;
+    LibraryDescriptor* lib = boundLibrary(slot);
+    if (!lib) {
+        lastFileError = FERR_NO_LIBRARY;
         return false;
     }
-    trl::LibView view = b.lib->view();
+    trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
-    lastFileError = begun == trl::Status::ok ? trl::releaseMember(view, slot, b.open->state)
+    lastFileError = begun == trl::Status::ok
+                        ? trl::closeMember(view, slot, slot.member, lib->readOnly)
+                        : trl::errorFor(view, begun);
+    finishClose(*lib, slot, lastFileError == 0);
+    return lastFileError == 0;
+}
+
+bool memberDelete(LibraryDescriptor* library, const wchar_t* name) noexcept {
+    lastFileError = 0;
+    LibraryDescriptor* lib = trl::checkedLibrary(library);
+    if (!lib) {
+        lastFileError = FERR_NO_LIBRARY;
+        return false;
+    }
+    if (lib->readOnly) {
+        lastFileError = FERR_READ_ONLY;
+        return false;
+    }
+    trl::OemName oem;
+    if (!trl::toOemName(name, oem)) {
+        lastFileError = FERR_NOT_FOUND;
+        return false;
+    }
+    if (!takeWriteLock(*lib)) {
+        lastFileError = FERR_LIBRARY_LOCKED;
+        return false;
+    }
+    trl::LibView view = lib->view();
+    trl::Status begun = trl::beginView(view);
+    lastFileError = begun == trl::Status::ok ? trl::deleteMember(view, oem, &lib->layoutGuard)
                                              : trl::errorFor(view, begun);
-    finishClose(*b.lib, *b.open);
+    if (lastFileError == 0) trl::rememberLayout(view, &lib->layoutGuard);
+    dropWriteLock(*lib);
     return lastFileError == 0;
 }
 
@@ -131,21 +144,21 @@ static bool beginViewOrFail(trl::LibView& view) noexcept {
 
 int memberRead(FileSlot& slot, void* buffer, int n) noexcept {
     lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib || !buffer || n <= 0) return 0;
-    trl::LibView view = b.lib->view();
+    LibraryDescriptor* lib = boundLibrary(slot);
+    if (!lib || !buffer || n <= 0) return 0;
+    trl::LibView view = lib->view();
     if (!beginViewOrFail(view)) return 0;
     std::uint32_t error = 0;
-    const std::int64_t got = trl::readFollowing(view, slot, b.open->state, buffer, n, error);
+    const std::int64_t got = trl::readFollowing(view, slot, slot.member, buffer, n, error);
     lastFileError = error;
     return got < 0 ? 0 : static_cast<int>(got);
 }
 
 int memberWrite(FileSlot& slot, const void* buffer, int n) noexcept {
     lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib || !buffer || n <= 0) return 0;
-    trl::LibView view = b.lib->view();
+    LibraryDescriptor* lib = boundLibrary(slot);
+    if (!lib || !buffer || n <= 0) return 0;
+    trl::LibView view = lib->view();
     if (!beginViewOrFail(view)) return 0;
     std::uint32_t error = 0;
     const std::int64_t put = trl::writeMember(view, slot, buffer, n, trl::localStamp(), error);
@@ -155,12 +168,12 @@ int memberWrite(FileSlot& slot, const void* buffer, int n) noexcept {
 
 bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept {
     lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib) return false;
-    trl::LibView view = b.lib->view();
+    LibraryDescriptor* lib = boundLibrary(slot);
+    if (!lib) return false;
+    trl::LibView view = lib->view();
     if (!beginViewOrFail(view)) return false;
     // From the end means from the member's size as it is now.
-    std::uint32_t error = trl::followMember(view, slot, b.open->state);
+    std::uint32_t error = trl::followMember(view, slot, slot.member);
     if (error != 0) {
         lastFileError = error;
         return false;
@@ -172,9 +185,9 @@ bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept {
 
 bool memberSetSize(FileSlot& slot, std::int64_t n) noexcept {
     lastFileError = 0;
-    const Bound b = boundSlot(slot);
-    if (!b.lib) return false;
-    trl::LibView view = b.lib->view();
+    LibraryDescriptor* lib = boundLibrary(slot);
+    if (!lib) return false;
+    trl::LibView view = lib->view();
     if (!beginViewOrFail(view)) return false;
     std::uint32_t error = 0;
     const bool ok = trl::setMemberSize(view, slot, n, trl::localStamp(), error);

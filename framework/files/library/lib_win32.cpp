@@ -14,8 +14,6 @@ OVERLAPPED at(std::int64_t offset) noexcept {
     return o;
 }
 
-OpenRecord g_opens[kFileSlotCount];
-
 } // namespace
 
 bool FileStore::readAt(std::int64_t offset, void* data, std::size_t n) noexcept {
@@ -85,28 +83,6 @@ FileStamp localStamp() noexcept {
         static_cast<std::uint8_t>(t.wDay),         static_cast<std::uint8_t>(t.wMonth),
         static_cast<std::uint8_t>(t.wYear - 1900), static_cast<std::uint8_t>(t.wHour),
         static_cast<std::uint8_t>(t.wMinute),      static_cast<std::uint8_t>(t.wSecond)};
-}
-
-OpenRecord* findOpen(const FileSlot& slot) noexcept {
-    for (OpenRecord& r : g_opens)
-        if (r.slot == &slot) return &r;
-    return nullptr;
-}
-
-OpenRecord* reserveOpen(FileSlot& slot) noexcept {
-    if (findOpen(slot)) return nullptr; // still bound to an open that was never closed
-    for (OpenRecord& r : g_opens) {
-        if (r.slot == nullptr) {
-            r = OpenRecord{};
-            r.slot = &slot;
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
-void dropOpen(OpenRecord& record) noexcept {
-    record = OpenRecord{};
 }
 
 } // namespace trl

@@ -1,5 +1,5 @@
 // The Win32 side of library files: the library file as a ByteStore, the table of 5 cached
-// library descriptors, the per-open records that closes need, and OEM name conversion.
+// library descriptors and OEM name conversion.
 #pragma once
 
 #include "../../../platform/win32/unique_handle.h"
@@ -43,7 +43,7 @@ struct LibraryDescriptor {
     wchar_t path[kFullPathChars] = {};
     bool inUse = false;
     bool readOnly = false;
-    FileSlot* writer = nullptr;   // the slot holding the library's write lock
+    bool writeLocked = false;     // an open or a deletion here holds the library's write lock
     trl::LayoutGuard layoutGuard; // the layout last found sound, so writers skip the full check
 
     // One operation's view, with the file length read now.
@@ -54,16 +54,5 @@ namespace trl {
 
 // The descriptor when `lib` is one of the cached, in-use ones; nullptr otherwise.
 LibraryDescriptor* checkedLibrary(const LibraryDescriptor* lib) noexcept;
-
-// What memberClose needs about each open member, one record per slot.
-struct OpenRecord {
-    FileSlot* slot = nullptr;
-    OpenState state;
-    bool writeLock = false;
-};
-OpenRecord* findOpen(const FileSlot& slot) noexcept;
-// nullptr when the table is full or the slot still holds an open member.
-OpenRecord* reserveOpen(FileSlot& slot) noexcept;
-void dropOpen(OpenRecord& record) noexcept;
 
 } // namespace trl

@@ -48,12 +48,14 @@ int libReleaseAll() noexcept;
 // Capacity given to a new member; returns the previous value. Values below 12 are stored as 12.
 int setDefaultMemberSize(int n) noexcept;
 
-// Binds slot to the member name (created with FO_WRITE or FO_APPEND when missing). On false
-// lastFileError says why and the slot is left unbound.
+// Binds slot to the member name (created with FO_WRITE or FO_APPEND when missing); the slot then
+// holds what its close needs. On false lastFileError says why and the slot is left unbound.
 [[nodiscard]] bool memberOpen(LibraryDescriptor* lib, FileSlot& slot, const wchar_t* name,
                               unsigned flags) noexcept;
-// Writes the slot's MemberRecord back into the entry, drops its share counts and write lock.
-void memberClose(FileSlot& slot) noexcept;
+// Writes the slot's MemberRecord back into the entry, drops its share counts and write lock and
+// unbinds the slot, whatever the write did. False (reason in lastFileError) when the entry could
+// not take what this open changed, e.g. in a library opened read-only.
+bool memberClose(FileSlot& slot) noexcept;
 // Bytes read (0 at the end or on failure).
 [[nodiscard]] int memberRead(FileSlot& slot, void* buffer, int n) noexcept;
 // Bytes written (0 when growth fails or the slot has no write access).
@@ -61,9 +63,10 @@ void memberClose(FileSlot& slot) noexcept;
 [[nodiscard]] bool memberSeek(FileSlot& slot, int origin, std::int64_t offset) noexcept;
 // Sets the member's length; the slot position is left where it was.
 [[nodiscard]] bool memberSetSize(FileSlot& slot, std::int64_t n) noexcept;
-// Deletion of a member opened with FO_WRITE | FO_TEXT: frees its region, marks the entry free and
-// closes the slot. True on success.
-bool memberRelease(FileSlot& slot) noexcept;
+// Deletes the member name: marks its entry free and frees its region, under the write lock and by
+// the rules of a write open. A missing member is FERR_NOT_FOUND and nothing is created or written.
+// True on success, else lastFileError says why.
+bool memberDelete(LibraryDescriptor* lib, const wchar_t* name) noexcept;
 
 // Library side of the directory search: starts a search of lib for pattern (name with extension,
 // wildcards allowed) and fetches the first result into record, as libFindNext does.
