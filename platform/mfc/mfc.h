@@ -3,6 +3,7 @@
 
 #include "mfc_app.h"
 #include "mfc_cmd.h"
+#include "mfc_controls.h"
 #include "mfc_dialog.h"
 #include "mfc_docview.h"
 #include "mfc_frame.h"

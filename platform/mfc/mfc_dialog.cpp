@@ -61,8 +61,12 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 INT_PTR CDialog::DoModal() {
     if (m_hWnd != nullptr || templateId_ == 0) return -1;
     HWND owner = parent_ != nullptr ? parent_->m_hWnd : nullptr;
+    const bool ownerGiven = owner != nullptr;
     if (owner == nullptr && AfxGetMainWnd() != nullptr) owner = AfxGetMainWnd()->m_hWnd;
     if (owner != nullptr) owner = ::GetAncestor(owner, GA_ROOT);
+    // Without a parent a dialog opened from another dialog belongs to that one (the main window's
+    // last active popup), so the dialog below is disabled while it runs.
+    if (!ownerGiven && owner != nullptr) owner = ::GetLastActivePopup(owner);
     if (makeWindow(templateId_, owner) == nullptr) return -1;
     // An owner that was already disabled (a dialog over a dialog) stays so afterwards.
     const bool disabledOwner = owner != nullptr && ::IsWindowEnabled(owner);

@@ -36,9 +36,10 @@ class CDialog : public CWnd {
     // initialisation; then PostNcDestroy has run, as for CWnd::CreateEx.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     // Modal: creates the dialog from the template given at construction, disables its owner (the
-    // parent, else the main window) and pumps messages until EndDialog, the window's end or
-    // WM_QUIT (which is posted again). Every wait inside is bounded; the loop checks its end after
-    // each. Returns EndDialog's value, or -1 when the dialog could not be made or never ended.
+    // parent, else the main window's last active popup) and pumps messages until EndDialog, the
+    // window's end or WM_QUIT (which is posted again). Every wait inside is bounded; the loop
+    // checks its end after each. Returns EndDialog's value, or -1 when the dialog could not be made
+    // or never ended.
     virtual INT_PTR DoModal();
     // WM_INITDIALOG. TRUE lets the dialog manager give the focus to the first control. The base
     // moves the data into the controls (UpdateData(FALSE)).

@@ -1,0 +1,151 @@
+// Command routing of a framework dialog: each WM_COMMAND is looked up in the command table and
+// becomes events; the handler's answer decides whether the dialog stays or ends, and with what.
+#include "dlg_fields.h"
+#include "zent_dlg.h"
+
+namespace {
+
+// The cursor in the control's client coordinates (the dialog's for commands without one).
+void putCursor(DlgEvent& event, HWND control) noexcept {
+    POINT cursor{};
+    if (!::GetCursorPos(&cursor) || !::ScreenToClient(control, &cursor)) return;
+    event.x = cursor.x;
+    event.y = cursor.y;
+}
+
+int32_t sendRouted(DlgContext& context, int32_t id, DlgEventCode code, HWND control,
+                   uint32_t* mfcDefault) noexcept {
+    DlgEvent event{};
+    event.code = code;
+    event.mfcDefault = *mfcDefault & 0xFF;
+    if (code == EV_COMMAND || code == EV_DBLCLK) {
+        putCursor(event, control != nullptr ? control : DialogWindow(context));
+    }
+    const int32_t answer = DeliverEvent(context, id, event);
+    *mfcDefault = event.mfcDefault & 0xFF;
+    return answer;
+}
+
+// The selected item's text into the combo's edit. False when nothing is selected or the text
+// does not fit.
+bool copySelection(const FieldEntry& entry, HWND combo) noexcept {
+    const LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return false;
+    const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    constexpr LRESULT kMaxLength = 1023;
+    if (length < 0 || length > kMaxLength) return false;
+    wchar_t text[kMaxLength + 1] = L"";
+    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    if (entry.has(FieldOption::EditCapable)) ::SetWindowTextW(combo, text);
+    return true;
+}
+
+// EV_COMMAND with its default: the id ends the dialog, except for combo boxes. A dialog that
+// stays gets the focus back on the field being edited.
+int32_t commandEvent(DlgContext& context, const FieldEntry& entry, int32_t id, HWND control,
+                     uint32_t* mfcDefault) noexcept {
+    const bool combo = entry.controlClass == kClassComboBox;
+    int32_t result = sendRouted(context, id, EV_COMMAND, control, mfcDefault);
+    if (result == kEventDefault) result = combo ? 0 : id;
+    if (result == 0 && !combo && ::IsWindowVisible(DialogWindow(context))) {
+        if (FocusOwnerContext(context).currentField != id) FocusFieldOf(context, -2);
+    }
+    return result;
+}
+
+void validateCurrent(DlgContext& context, bool refocus) noexcept {
+    DlgContext& owner = FocusOwnerContext(context);
+    if (owner.currentField != 0) Validate(owner, owner.currentField, refocus);
+}
+
+} // namespace
+
+int32_t DeliverEvent(DlgContext& context, int32_t id, DlgEvent& event) noexcept {
+    return context.owner != nullptr ? context.owner->NotifyEvent(id, event) : kEventDefault;
+}
+
+int32_t SendSimpleEvent(DlgContext& context, int32_t id, DlgEventCode code,
+                        int32_t value) noexcept {
+    DlgEvent event{};
+    event.code = code;
+    event.value = value;
+    return DeliverEvent(context, id, event);
+}
+
+BOOL CZentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const auto id = static_cast<int32_t>(LOWORD(wParam));
+    const auto code = static_cast<uint16_t>(HIWORD(wParam));
+    // Pages act on the outermost dialog for OK and Cancel.
+    DlgContext& context = id == IDOK || id == IDCANCEL ? OutermostContext(context_) : context_;
+    uint32_t mfcDefault = 0;
+    const int32_t result =
+        routeCommand(context, code, id, reinterpret_cast<HWND>(lParam), &mfcDefault);
+    if ((mfcDefault & 0xFF) != 0) return CDialogEx::OnCommand(wParam, lParam);
+    if (result != 0 && result != kEventDefault) closeWith(result);
+    return TRUE;
+}
+
+int32_t CZentDlg::routeCommand(DlgContext& context, uint16_t code, int32_t id, HWND control,
+                               uint32_t* mfcDefault) noexcept {
+    FieldEntry temporary{};
+    FieldEntry* entry = context.find(id);
+    if (entry == nullptr) {
+        if (id == IDOK || id == IDCANCEL) {
+            temporary.controlClass = kClassButton;
+        } else if (code != 0) {
+            return 0;
+        } else {
+            temporary.controlClass = kClassCommand; // a menu item or an accelerator
+        }
+        temporary.id = static_cast<uint16_t>(id);
+        ApplyDefaultColours(context, temporary);
+        entry = &temporary;
+    }
+    if (code == kCbnCloseUp && entry->controlClass == kClassComboBox) {
+        FocusFieldOf(context, -2);
+        return 0;
+    }
+    const CommandRow* row = FindCommandRow(code, entry->controlClass);
+    if (row == nullptr) return 0;
+    if (row->mode == CommandMode::Modified) entry->set(FieldOption::Modified);
+
+    switch (row->action) {
+    case CommandAction::FocusGained: {
+        MakeLastFocused(context, id);
+        DlgContext& owner = FocusOwnerContext(context);
+        if (&owner != &context || owner.currentField != id) {
+            const bool valid = owner.currentField == 0 || Validate(owner, owner.currentField, true);
+            if (valid && entry->has(FieldOption::EditCapable)) MakeCurrentField(context, id);
+        }
+        return sendRouted(context, id, EV_FOCUS, control, mfcDefault);
+    }
+    case CommandAction::Blur:
+        return sendRouted(context, id, EV_BLUR, control, mfcDefault);
+    case CommandAction::DropDown:
+        return sendRouted(context, id, EV_DROPDOWN, control, mfcDefault);
+    case CommandAction::EditChange:
+        return sendRouted(context, id, EV_EDITCHANGE, control, mfcDefault);
+    case CommandAction::DoubleClick: {
+        const int32_t answer = sendRouted(context, id, EV_DBLCLK, control, mfcDefault);
+        if (answer != kEventDefault) return answer;
+        return commandEvent(context, *entry, id, control, mfcDefault);
+    }
+    case CommandAction::Command:
+        break;
+    }
+
+    if (row->mode == CommandMode::Selection) {
+        entry->set(FieldOption::Modified);
+        const bool copied =
+            entry->has(FieldOption::NoCopySelection) || copySelection(*entry, control);
+        if (!copied) return 0;
+        Validate(context, id, false);
+        return commandEvent(context, *entry, id, control, mfcDefault);
+    }
+    if (entry->controlClass == kClassButton || entry->controlClass == kClassCommand) {
+        if (sendRouted(context, id, EV_PRECOMMAND, control, mfcDefault) == kEventDefault) {
+            validateCurrent(context, false);
+        }
+    }
+    return commandEvent(context, *entry, id, control, mfcDefault);
+}

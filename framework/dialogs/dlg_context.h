@@ -1,0 +1,88 @@
+// The records of one framework dialog: its run record (ModalState), the caller's placement
+// record, the field table's entries and the dialog context that the framework's dialog functions
+// take as their first argument. The field table lives from initialisation to the end of a run.
+#pragma once
+
+#include "field_rules.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+class CZentDlg;
+
+// Held by the caller across runs.
+struct DlgPlacement {
+    uint32_t closeTick; // GetTickCount at the end of the run
+    int16_t x, y;
+};
+
+enum ModalRunFlag : uint32_t { TickTimer = 0x1, Moved = 0x2, Placed = 0x4 };
+
+struct ModalState {
+    int16_t x = 0, y = 0;          // last top-left corner on screen, once the user moved it
+    int32_t width = 0, height = 0; // outer size, stored at initialisation
+    DlgPlacement* placement = nullptr;
+    CZentDlg* owner = nullptr;
+    uint32_t timerId = 0;
+    uint32_t runFlags = 0;
+};
+
+// One direct child control of the dialog.
+struct FieldEntry {
+    uint16_t id = 0;
+    uint8_t valueType = kValueText;
+    uint8_t controlClass = kClassNone;
+    uint16_t param = 0;
+    int16_t min = 0, max = 0;
+    int16_t bmpX = 0, bmpY = 0, bmpW = 0, bmpH = 0;
+    uint16_t options = 0;
+    uint8_t aux = 0;
+    ColorCode textColour = 0;
+    ColorCode backColour = 0;
+    WNDPROC oldProc = nullptr;
+    void* storage = nullptr;
+    int32_t frameColour = -1;
+    int32_t frameWidth = 0;
+
+    [[nodiscard]] bool has(FieldOption option) const noexcept {
+        return (options & static_cast<uint16_t>(option)) != 0;
+    }
+    void set(FieldOption option, bool on = true) noexcept {
+        if (on) {
+            options |= static_cast<uint16_t>(option);
+        } else {
+            options &= static_cast<uint16_t>(~static_cast<uint16_t>(option));
+        }
+    }
+};
+
+enum DlgFlag : uint32_t { Embedded = 0x1, FocusOwner = 0x2, FocusKeeper = 0x4 };
+
+struct DlgContext {
+    std::unique_ptr<FieldEntry[]> fields;
+    uint32_t fieldCount = 0;
+    int32_t currentField = 0;
+    int32_t lastFocused = 0;
+    int32_t scrollCode = 0;
+    int32_t scrollPos = 0;
+    CZentDlg* page = nullptr;
+    int32_t tabId = 0;
+    const FieldSetting* settings = nullptr; // not owned
+    int32_t templateId = 0;
+    int32_t bitmapId = 0;
+    COLORREF keyColour = RGB(192, 192, 192);
+    COLORREF backColour = static_cast<COLORREF>(-1);
+    CZentDlg* owner = nullptr;
+    ModalState* modal = nullptr;
+    uint32_t flags = 0;
+    int32_t parentTabId = 0;
+
+    [[nodiscard]] FieldEntry* find(int32_t id) const noexcept {
+        for (uint32_t i = 0; i < fieldCount; ++i) {
+            if (fields[i].id == static_cast<uint16_t>(id) && id != 0) return &fields[i];
+        }
+        return nullptr;
+    }
+};

@@ -1,0 +1,61 @@
+// The framework's functions over a dialog context: building and releasing the field table,
+// moving values between controls and variables, validation, and the current field and last
+// focused control of a tree of dialogs (a dialog and the pages embedded in it).
+#pragma once
+
+#include "dlg_context.h"
+#include "dlg_event.h"
+
+#include <windows.h>
+
+// ---- field table (field_discovery.cpp) ----
+// One entry per direct child of the dialog, classified, subclassed and coloured; an allocation
+// failure leaves the table empty.
+void DiscoverFields(DlgContext& context) noexcept;
+// The settings table given to the constructor, if any.
+void ApplySettings(DlgContext& context) noexcept;
+// Colours of the entry's control class.
+void ApplyDefaultColours(const DlgContext& context, FieldEntry& entry) noexcept;
+// Frees the table and resets the per-run state; harmless when already released.
+void ReleaseContext(DlgContext& context) noexcept;
+// The edit inside an editable combo box (the child at client point 4,4), or null.
+[[nodiscard]] HWND ComboEditOf(HWND combo) noexcept;
+[[nodiscard]] HWND DialogWindow(const DlgContext& context) noexcept;
+
+// ---- events (dlg_commands.cpp) ----
+// Zeroes nothing: the caller prepares the record. Answers the handler's result.
+int32_t DeliverEvent(DlgContext& context, int32_t id, DlgEvent& event) noexcept;
+// A record of the code with everything else zero, delivered.
+int32_t SendSimpleEvent(DlgContext& context, int32_t id, DlgEventCode code,
+                        int32_t value = 0) noexcept;
+
+// ---- values (field_values.cpp) ----
+void WriteField(DlgContext& context, int32_t id) noexcept;
+// Answers whether a value was taken into the variable.
+bool ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept;
+
+// ---- validation and focus (field_focus.cpp) ----
+// Reads a changed field back and asks the dialog; false when the dialog refused the value (the
+// focus then returns to the field if refocus is set).
+bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept;
+// The context of the tree that holds the current field (FocusOwner), else the context itself.
+[[nodiscard]] DlgContext& FocusOwnerContext(DlgContext& context) noexcept;
+[[nodiscard]] DlgContext& FocusKeeperContext(DlgContext& context) noexcept;
+void MakeCurrentField(DlgContext& context, int32_t id) noexcept;
+void MakeLastFocused(DlgContext& context, int32_t id) noexcept;
+// Whether the dialog or a dialog of its page chain already has a last focused control.
+[[nodiscard]] bool TreeHasLastFocused(const DlgContext& context) noexcept;
+// Moves the keyboard focus (-1 last focused, -2 current field, 0 nothing).
+void FocusFieldOf(DlgContext& context, int32_t id) noexcept;
+// The initial focus rule; answers whether a control got the focus.
+bool FocusInitialField(DlgContext& context) noexcept;
+// The outermost dialog's context (pages act on it for OK and Cancel).
+[[nodiscard]] DlgContext& OutermostContext(DlgContext& context) noexcept;
+
+// BindField's work (field_values.cpp): stores the binding, shows the variable, limits the text.
+void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t range,
+                 void* storage) noexcept;
+
+// The up-down control of a ranged integer field (field_spin.cpp): the dialog's existing one whose
+// buddy is the field, else a new one; a spin that cannot be made is simply missing.
+void AttachSpin(DlgContext& context, const FieldEntry& entry, HWND field) noexcept;

@@ -1,0 +1,147 @@
+// Validation of a field and the focus bookkeeping of a tree of dialogs (a dialog and the pages
+// embedded in it): which context holds the current field and the last focused control, moving
+// the focus to a field, and the choice of the initial focus.
+#include "dlg_fields.h"
+#include "zent_dlg.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Deeper trees than this do not occur; the bound keeps a broken chain from looping.
+constexpr int kMaxTreeDepth = 16;
+
+DlgContext* parentOf(const DlgContext& context) noexcept {
+    if ((context.flags & Embedded) == 0) return nullptr;
+    const HWND parent = ::GetAncestor(DialogWindow(context), GA_PARENT);
+    auto* dialog = dynamic_cast<CZentDlg*>(CWnd::FromHandlePermanent(parent));
+    return dialog != nullptr ? &dialog->Context() : nullptr;
+}
+
+DlgContext* pageOf(const DlgContext& context) noexcept {
+    return context.page != nullptr ? &context.page->Context() : nullptr;
+}
+
+DlgContext& rootOf(DlgContext& context) noexcept {
+    DlgContext* root = &context;
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+        DlgContext* parent = parentOf(*root);
+        if (parent == nullptr) break;
+        root = parent;
+    }
+    return *root;
+}
+
+// The flag moves to this context: it is cleared on every other context of the tree.
+void takeFlag(DlgContext& context, uint32_t flag) noexcept {
+    DlgContext* node = &rootOf(context);
+    for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
+        node->flags &= ~flag;
+        node = pageOf(*node);
+    }
+    context.flags |= flag;
+}
+
+DlgContext& holderOf(DlgContext& context, uint32_t flag) noexcept {
+    DlgContext* node = &context;
+    for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
+        if ((node->flags & flag) != 0) return *node;
+        node = parentOf(*node);
+    }
+    node = pageOf(context);
+    for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
+        if ((node->flags & flag) != 0) return *node;
+        node = pageOf(*node);
+    }
+    return context;
+}
+
+} // namespace
+
+DlgContext& FocusOwnerContext(DlgContext& context) noexcept {
+    return holderOf(context, FocusOwner);
+}
+
+DlgContext& FocusKeeperContext(DlgContext& context) noexcept {
+    return holderOf(context, FocusKeeper);
+}
+
+void MakeCurrentField(DlgContext& context, int32_t id) noexcept {
+    takeFlag(context, FocusOwner);
+    context.currentField = id;
+}
+
+void MakeLastFocused(DlgContext& context, int32_t id) noexcept {
+    takeFlag(context, FocusKeeper);
+    context.lastFocused = id;
+}
+
+bool TreeHasLastFocused(const DlgContext& context) noexcept {
+    const DlgContext* node = &context;
+    for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
+        if (node->lastFocused != 0) return true;
+        node = pageOf(*node);
+    }
+    return false;
+}
+
+DlgContext& OutermostContext(DlgContext& context) noexcept {
+    return rootOf(context);
+}
+
+bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
+    FieldEntry* entry = context.find(id);
+    if (entry == nullptr || entry->storage == nullptr || !entry->has(FieldOption::EditCapable) ||
+        !entry->has(FieldOption::Modified)) {
+        return true;
+    }
+    // A text the type refuses or corrects has been shown again already: no event for it.
+    if (!ReadField(context, id, true)) return true;
+    const int32_t answer = SendSimpleEvent(context, id, EV_CHANGED);
+    WriteField(context, id); // the handler's corrections become visible
+    if (answer != 0) return true;
+    if (refocus) FocusFieldOf(context, id);
+    return false;
+}
+
+void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
+    DlgContext* target = &context;
+    if (id == -1) {
+        target = &FocusKeeperContext(context);
+        id = target->lastFocused;
+    } else if (id == -2) {
+        target = &FocusOwnerContext(context);
+        id = target->currentField;
+    }
+    if (id == 0 || target->find(id) == nullptr) return;
+    const HWND dialog = DialogWindow(*target);
+    const HWND control = ::GetDlgItem(dialog, id);
+    if (control == nullptr) return;
+    // Through the dialog manager, so that the default button follows the focus.
+    ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    MakeLastFocused(*target, id);
+}
+
+bool FocusInitialField(DlgContext& context) noexcept {
+    if (context.fieldCount == 0) return false;
+    std::unique_ptr<FocusCandidate[]> candidates(new (std::nothrow)
+                                                     FocusCandidate[context.fieldCount]);
+    if (!candidates) return false;
+    const HWND dialog = DialogWindow(context);
+    size_t count = 0;
+    for (uint32_t i = 0; i < context.fieldCount; ++i) {
+        const FieldEntry& entry = context.fields[i];
+        const HWND control = ::GetDlgItem(dialog, entry.id);
+        const auto style = static_cast<uint32_t>(::GetWindowLongW(control, GWL_STYLE));
+        if (control == nullptr || !::IsWindowEnabled(control) || (style & WS_VISIBLE) == 0) {
+            continue;
+        }
+        candidates[count++] = FocusCandidate{static_cast<int32_t>(entry.id), entry.controlClass,
+                                             entry.has(FieldOption::EditCapable), style};
+    }
+    const int winner = PickInitialFocus(std::span<const FocusCandidate>(candidates.get(), count));
+    if (winner < 0) return false;
+    FocusFieldOf(context, candidates[static_cast<size_t>(winner)].id);
+    return true;
+}

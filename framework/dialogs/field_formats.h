@@ -1,0 +1,64 @@
+// The value types of bound fields without a window: shown texts, evaluated numbers stored with
+// ranges, limits and the undefined marker, ratio texts, and the character codes of Alt+X and
+// Alt+D. The evaluator reads typed text; everything else about a field's value is decided here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr uint8_t kValueShort = 2, kValueLong = 3, kValueLong2 = 4, kValueDouble = 5,
+                         kValueScaled = 6, kValueRatio = 7, kValueAngle = 8, kValueHundredths = 9,
+                         kValueFixed3 = 10;
+
+// What the integer types store for "no value"; shown as "###" like the floating one.
+inline constexpr int32_t kUndefinedInteger = 32232;
+inline constexpr size_t kValueTextCapacity = 1024;
+
+[[nodiscard]] constexpr bool isIntegerType(uint8_t type) noexcept {
+    return type == kValueShort || type == kValueLong || type == kValueLong2;
+}
+
+// The shown text of a numeric variable (types 2 to 10) into out (kValueTextCapacity
+// characters). False for a type without a shown form (text fields are shown as they are).
+bool FormatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept;
+
+// What became of a number read for a field.
+enum class ReadOutcome {
+    Stored,    // the variable holds the value
+    Corrected, // the variable holds a value pulled into the range: shown again, no event
+    Refused,   // the variable is unchanged: shown again, no event
+};
+
+struct NumberLimits {
+    int16_t min;
+    int16_t max;
+    bool allowUndefined;
+};
+
+// Stores the evaluated number v into a variable of type 2-6, 8, 9 or 10.
+ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept;
+
+// A range is in force when min < max as unsigned 16-bit numbers.
+[[nodiscard]] constexpr bool hasRange(int16_t min, int16_t max) noexcept {
+    return static_cast<uint16_t>(min) < static_cast<uint16_t>(max);
+}
+
+// Ratio fields keep their form in the sign bit: set = ratio form "a:b", clear = number form.
+// A text with ":" is read here (value stored with the ratio form) and answers true; any other
+// text is for the evaluator and answers false.
+bool ReadRatioText(std::wstring_view text, double* storage) noexcept;
+// The evaluated number of a text without ":", stored in number form.
+void StoreRatioNumber(double v, double* storage) noexcept;
+
+// Alt+X (base 16, up to 4 digits) and Alt+D (base 10, up to 5 digits): with an empty selection
+// the digits before the caret are taken. The character replaces [start, end) when convertible;
+// code 0 means the selection is replaced by nothing.
+struct CodeEntry {
+    size_t start;
+    size_t end;
+    char16_t code;
+    bool convertible;
+};
+[[nodiscard]] CodeEntry FindCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd,
+                                      int base) noexcept;

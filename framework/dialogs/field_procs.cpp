@@ -1,0 +1,116 @@
+// Button and edit procedures of the field table: what they report as events and what they
+// swallow; everything else goes to the procedure the control had.
+#include "field_procs.h"
+
+#include "dlg_fields.h"
+
+namespace {
+
+struct Located {
+    DlgContext* context;
+    FieldEntry* entry; // null when the id has no entry (or the table is gone)
+    int32_t id;
+};
+
+// The edit of a combo box reports under the combo's id.
+Located locate(HWND window) noexcept {
+    Located at{reinterpret_cast<DlgContext*>(::GetWindowLongPtrW(window, GWLP_USERDATA)), nullptr,
+               ::GetDlgCtrlID(window)};
+    if (at.context == nullptr) return at;
+    const HWND dialog = DialogWindow(*at.context);
+    const HWND parent = ::GetAncestor(window, GA_PARENT);
+    if (parent != dialog && parent != nullptr && ::GetAncestor(parent, GA_PARENT) == dialog) {
+        at.id = ::GetDlgCtrlID(parent);
+    }
+    at.entry = at.context->find(at.id);
+    return at;
+}
+
+LRESULT callOld(const Located& at, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (at.entry != nullptr && at.entry->oldProc != nullptr) {
+        return ::CallWindowProcW(at.entry->oldProc, window, message, wParam, lParam);
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool isMouseMessage(UINT message) noexcept {
+    return (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) || message == WM_MOUSELEAVE;
+}
+
+// Messages both procedures treat alike. True when the message was answered here.
+bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT* result) {
+    if (at.entry == nullptr) return false;
+    if (message == WM_GETDLGCODE && at.entry->has(FieldOption::WantKeys)) {
+        DlgEvent event{};
+        event.code = EV_DLGCODE;
+        event.value = static_cast<int32_t>(message);
+        event.data = wParam;
+        if (DeliverEvent(*at.context, at.id, event) == kEventDefault) {
+            *result = DLGC_WANTALLKEYS;
+        } else {
+            *result = callOld(at, window, message, wParam, lParam);
+        }
+        return true;
+    }
+    if (message == WM_CHAR && wParam != L'\t') {
+        if (SendSimpleEvent(*at.context, at.id, EV_CHAR, static_cast<int32_t>(wParam)) !=
+            kEventDefault) {
+            *result = 0;
+            return true;
+        }
+        return false;
+    }
+    if (isMouseMessage(message) && at.entry->has(FieldOption::MouseEvents)) {
+        DlgEvent event{};
+        event.code = EV_MOUSE;
+        event.value = static_cast<int32_t>(message);
+        event.data = wParam;
+        event.x = static_cast<short>(LOWORD(lParam));
+        event.y = static_cast<short>(HIWORD(lParam));
+        DeliverEvent(*at.context, at.id, event);
+    }
+    return false;
+}
+
+} // namespace
+
+LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Located at = locate(window);
+    if (at.context == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    if (commonMessage(at, window, message, wParam, lParam, &result)) return result;
+    if (at.entry != nullptr) {
+        switch (message) {
+        case WM_SETFOCUS:
+            MakeLastFocused(*at.context, at.id);
+            if (at.entry->has(FieldOption::CustomPaint)) ::InvalidateRect(window, nullptr, FALSE);
+            break;
+        case WM_KILLFOCUS:
+            if (at.entry->has(FieldOption::KeepFocus)) return 1;
+            break;
+        case WM_UPDATEUISTATE:
+            if (at.entry->has(FieldOption::CustomPaint)) return 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return callOld(at, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EditFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Located at = locate(window);
+    if (at.context == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    if (commonMessage(at, window, message, wParam, lParam, &result)) return result;
+    if (message == WM_CONTEXTMENU && at.entry != nullptr) {
+        DlgEvent event{};
+        event.code = EV_CONTEXTMENU;
+        event.value = static_cast<int32_t>(message);
+        event.x = static_cast<short>(LOWORD(lParam));
+        event.y = static_cast<short>(HIWORD(lParam));
+        if (DeliverEvent(*at.context, at.id, event) != kEventDefault) return 0;
+    }
+    return callOld(at, window, message, wParam, lParam);
+}

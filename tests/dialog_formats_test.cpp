@@ -1,0 +1,142 @@
+// Value types of bound fields without a window: shown forms, numbers stored with ranges, limits
+// and the undefined marker, ratio texts and character-code entry.
+#include "eval.h"
+#include "field_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::wstring shown(uint8_t type, const void* storage) {
+    wchar_t text[kValueTextCapacity];
+    return FormatNumber(type, storage, text) ? std::wstring(text) : L"<none>";
+}
+
+TEST(FieldFormats, NumbersAreShownByType) {
+    const int16_t shorts[] = {-150, -5, 1234, 32232};
+    EXPECT_EQ(shown(kValueHundredths, &shorts[0]), L"-1.50");
+    EXPECT_EQ(shown(kValueHundredths, &shorts[1]), L"-0.05");
+    EXPECT_EQ(shown(kValueHundredths, &shorts[2]), L"12.34");
+    EXPECT_EQ(shown(kValueHundredths, &shorts[3]), L"###");
+    EXPECT_EQ(shown(kValueShort, &shorts[3]), L"###");
+    const int32_t longs[] = {-7, 32232};
+    EXPECT_EQ(shown(kValueLong, &longs[0]), L"-7");
+    EXPECT_EQ(shown(kValueLong2, &longs[1]), L"###");
+    const double doubles[] = {0.1, 1234567.0, 3.141592653589793, 2.0, undefinedValue};
+    EXPECT_EQ(shown(kValueDouble, &doubles[0]), L"0.1");
+    EXPECT_EQ(shown(kValueDouble, &doubles[1]), L"1.23457e+06");
+    EXPECT_EQ(shown(kValueAngle, &doubles[2]), L"180");
+    EXPECT_EQ(shown(kValueFixed3, &doubles[3]), L"2.000");
+    EXPECT_EQ(shown(kValueScaled, &doubles[4]), L"###");
+    EXPECT_EQ(shown(0, &doubles[0]), L"<none>");
+    EXPECT_EQ(shown(11, &doubles[0]), L"<none>");
+}
+
+TEST(FieldFormats, IntegersFollowRangeLimitsAndTheUndefinedRule) {
+    struct Case {
+        const char* name;
+        uint8_t type;
+        double v;
+        NumberLimits limits;
+        ReadOutcome outcome;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {"above the range", kValueShort, 12, {1, 10, false}, ReadOutcome::Corrected, 10},
+        {"half to even down", kValueShort, 2.5, {1, 10, false}, ReadOutcome::Stored, 2},
+        {"half to even up", kValueShort, 3.5, {1, 10, false}, ReadOutcome::Stored, 4},
+        {"negative min: no range", kValueShort, 7, {-5, 5, false}, ReadOutcome::Stored, 7},
+        {"beyond 16 bits", kValueShort, 40000, {-5, 5, false}, ReadOutcome::Refused, -1},
+        {"undefined refused", kValueLong, undefinedValue, {0, 0, false}, ReadOutcome::Refused, -1},
+        {"undefined allowed",
+         kValueLong,
+         undefinedValue,
+         {0, 0, true},
+         ReadOutcome::Stored,
+         kUndefinedInteger},
+        {"32-bit limit", kValueLong2, 3e9, {0, 0, false}, ReadOutcome::Refused, -1},
+        {"hundredths", kValueHundredths, 12.34, {0, 0, false}, ReadOutcome::Stored, 1234},
+        {"hundredths too large", kValueHundredths, 400, {0, 0, false}, ReadOutcome::Refused, -1},
+        {"hundredths undefined",
+         kValueHundredths,
+         undefinedValue,
+         {0, 0, false},
+         ReadOutcome::Refused,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t wide = -1;
+        int16_t narrow = -1;
+        const bool isShort = c.type == kValueShort || c.type == kValueHundredths;
+        EXPECT_EQ(StoreNumber(c.type, c.v, c.limits, isShort ? static_cast<void*>(&narrow) : &wide),
+                  c.outcome);
+        EXPECT_EQ(isShort ? narrow : wide, c.stored);
+    }
+}
+
+TEST(FieldFormats, FloatingFieldsScaleAnglesAndKeepTheUndefinedValue) {
+    double value = 0;
+    EXPECT_EQ(StoreNumber(kValueAngle, 180, {0, 0, false}, &value), ReadOutcome::Stored);
+    EXPECT_DOUBLE_EQ(value, 3.141592653589793);
+    EXPECT_EQ(StoreNumber(kValueDouble, undefinedValue, {0, 0, false}, &value),
+              ReadOutcome::Refused);
+    EXPECT_EQ(StoreNumber(kValueDouble, undefinedValue, {0, 0, true}, &value), ReadOutcome::Stored);
+    EXPECT_EQ(shown(kValueDouble, &value), L"###");
+}
+
+TEST(FieldFormats, RatioTextsKeepTheirForm) {
+    struct Case {
+        const wchar_t* typed;
+        double number; // used when the text has no ":"
+        double magnitude;
+        bool ratio;
+        const wchar_t* shownAgain;
+    };
+    const Case cases[] = {
+        {L"1:50", 0, 0.02, true, L"1:50"},        {L"0", 0, 1.0, false, L"1"},
+        {L"1:2,5", 0, 0.4, true, L"1:2.5"},       {L"2:1", 0, 2.0, true, L"2:1"},
+        {L"-0.5", -0.5, 0.5, false, L"0.500000"}, {L"3:0", 0, 1.0, true, L"1:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        double value = 0;
+        if (!ReadRatioText(c.typed, &value)) StoreRatioNumber(c.number, &value);
+        EXPECT_DOUBLE_EQ(std::fabs(value), c.magnitude);
+        EXPECT_EQ(std::signbit(value), c.ratio);
+        EXPECT_EQ(shown(kValueRatio, &value), c.shownAgain);
+    }
+}
+
+TEST(FieldFormats, CharacterCodesTakeTheDigitsBeforeTheCaret) {
+    struct Case {
+        const wchar_t* text;
+        size_t selStart, selEnd;
+        int base;
+        bool convertible;
+        size_t start;
+        char16_t code;
+    };
+    const Case cases[] = {
+        {L"ab00e4", 6, 6, 16, true, 2, 0xE4},
+        {L"x65", 3, 3, 10, true, 1, u'A'},
+        {L"12345", 5, 5, 16, true, 1, 0x2345},
+        {L"xyz", 3, 3, 16, false, 3, 0},
+        {L"0041 and more text", 0, 18, 16, false, 0, 0},
+        {L"0041", 0, 4, 16, true, 0, u'A'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        const CodeEntry entry = FindCodeEntry(c.text, c.selStart, c.selEnd, c.base);
+        EXPECT_EQ(entry.convertible, c.convertible);
+        EXPECT_EQ(entry.start, c.start);
+        if (c.convertible) {
+            EXPECT_EQ(entry.code, c.code);
+        }
+    }
+}
+
+} // namespace
