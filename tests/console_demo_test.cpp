@@ -1,10 +1,41 @@
-// The demo program as a user meets it: a separate process with a real window that takes keys and
-// ends on the close box or on its menu's close item.
+// The demo program as a user meets it: a separate process with a real window that takes keys,
+// opens its sample dialog from the menu, and ends on the close box or on its menu's close item.
 #include "child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+constexpr WPARAM kSampleDialogCommand = 101;
+constexpr int kSampleCount = 1002;
+
+bool isSampleDialog(HWND window) {
+    wchar_t title[64] = L"";
+    GetWindowTextW(window, title, 64);
+    return IsWindowVisible(window) && std::wstring(title) == L"Beispieldialog";
+}
+
+// The demo's sample dialog once it is shown, or null after about 5 s.
+HWND waitForSampleDialog(DWORD processId) {
+    for (int i = 0; i < 200; ++i) {
+        if (HWND w = pltest::findProcessWindow(processId, isSampleDialog)) return w;
+        Sleep(25);
+    }
+    return nullptr;
+}
+
+bool waitUntilGone(HWND window) {
+    for (int i = 0; i < 200 && IsWindow(window); ++i) Sleep(25);
+    return !IsWindow(window);
+}
+
+std::wstring itemText(HWND dialog, int id) {
+    wchar_t text[64] = L"";
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
 
 HWND waitForWindow(const wchar_t* title) {
     for (int i = 0; i < 200; ++i) {
@@ -45,4 +76,50 @@ TEST(ConsoleDemo, TakesKeysAndEndsOnEitherCloseCommand) {
         GetExitCodeProcess(demo.process.get(), &code);
         EXPECT_EQ(code, 0u) << c.how;
     }
+}
+
+TEST(ConsoleDemo, MenuOpensTheSampleDialogWhoseOkKeepsTheValuesAndCancelDropsThem) {
+    pltest::Child demo = pltest::startSibling(L"console_demo.exe", L"");
+    ASSERT_TRUE(demo);
+    HWND frame = waitForWindow(L"ConsoleDemo");
+    if (!frame) {
+        TerminateProcess(demo.process.get(), 99);
+        FAIL() << "no window";
+    }
+    // Typed text is evaluated and the field's range pulls the result into 1 to 99; what OK took
+    // the next opening shows, what Cancel left it does not.
+    struct Round {
+        const char* how;
+        const wchar_t* shown;
+        const wchar_t* typed;
+        int button;
+    } rounds[] = {{"OK", L"12", L"7*20", IDOK},
+                  {"Cancel", L"99", L"5", IDCANCEL},
+                  {"after Cancel", L"99", nullptr, IDCANCEL}};
+    for (const Round& r : rounds) {
+        PostMessageW(frame, WM_COMMAND, kSampleDialogCommand, 0);
+        HWND dialog = waitForSampleDialog(demo.id);
+        if (!dialog) {
+            TerminateProcess(demo.process.get(), 99);
+            FAIL() << r.how << ": no sample dialog";
+        }
+        EXPECT_EQ(GetAncestor(GetWindow(dialog, GW_OWNER), GA_ROOT), frame) << r.how;
+        EXPECT_EQ(itemText(dialog, kSampleCount), r.shown) << r.how;
+        if (r.typed) {
+            // As the user does it: into the field, then the text.
+            HWND count = GetDlgItem(dialog, kSampleCount);
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(count), TRUE);
+            SendMessageW(count, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(r.typed));
+        }
+        PostMessageW(GetDlgItem(dialog, r.button), BM_CLICK, 0, 0);
+        EXPECT_TRUE(waitUntilGone(dialog)) << r.how;
+    }
+    PostMessageW(frame, WM_COMMAND, 9997, 0);
+    if (WaitForSingleObject(demo.process.get(), 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(demo.process.get(), 99);
+        FAIL() << "the demo did not end";
+    }
+    DWORD code = 99;
+    GetExitCodeProcess(demo.process.get(), &code);
+    EXPECT_EQ(code, 0u);
 }

@@ -1,12 +1,14 @@
 // A sequential program on the framework's template application: it prints coloured text on cells,
 // echoes every key it gets as its key code, scrolls when the window is full, and ends on the
 // close command (close box or the menu item). Its main routine is plain sequential code; the
-// framework's wait keeps the window responsive.
+// framework's wait keeps the window responsive. A menu item opens the sample dialog.
 //
-// With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark).
+// With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark);
+// with "--dialog" it opens the sample dialog at once (for the screenshot of scripts/run demo).
 #include "program.h"
 #include "events.h"
 #include "runtime_state.h"
+#include "sample_dialog.h"
 
 #include <cwchar>
 
@@ -17,11 +19,14 @@ const ToolbarSpec* const ToolbarDescription = nullptr;
 namespace {
 
 constexpr uint32_t kColourCommand = 100;
+constexpr uint32_t kSampleDialogCommand = 101;
 constexpr int kFirstEchoRow = 5;
 
 bool colourful = true;
 int echoRow = kFirstEchoRow;
 HANDLE paintedEvent = nullptr;
+bool dialogAtStart = false;
+SampleValues sample;
 
 int visibleRows(DrawSurface* s) {
     int h = s->state->cellHeight ? s->state->cellHeight : 16;
@@ -44,6 +49,15 @@ void drawHeader(DrawSurface* s) {
     }
     SetTextCursor(s, 0, 4);
     ScreenPrintfAttr(s, 0x1E, L" yellow on blue ");
+    SetTextColours(s, 7, 0);
+    SetTextCursor(s, 18, 4);
+    ScreenPrintf(s, L"sample: %ls, %d, %.3f", sample.name, sample.count, sample.width);
+}
+
+// Runs from the frame's command handling, inside the main routine's wait: the dialog's modal loop
+// keeps the window alive, and keys typed meanwhile wait in the queue for the main routine.
+void openSampleDialog(DrawSurface* s) {
+    if (EditSampleValues(sample) == IDOK) drawHeader(s);
 }
 
 void echoKey(DrawSurface* s, int code) {
@@ -72,6 +86,8 @@ int32_t ProgramPreInit(int argc, wchar_t** argv) {
             paintedEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[i + 1]);
         }
     }
+    for (int i = 1; i < argc; ++i)
+        dialogAtStart = dialogAtStart || wcscmp(argv[i], L"--dialog") == 0;
     return 1;
 }
 
@@ -79,6 +95,7 @@ int32_t ProgramMain(int, wchar_t**) {
     DrawSurface* s = CurrentSurface;
     BeginOutput(s);
     drawHeader(s);
+    if (dialogAtStart) openSampleDialog(s);
     WaitEvents(onEvent, 0);
     EndOutput(s);
     if (paintedEvent) CloseHandle(paintedEvent);
@@ -95,13 +112,15 @@ int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
 
 void ProgramCommand(uint32_t code) {
     if (code == CMD_CHOSEN + kColourCommand) colourful = !colourful;
+    if (code == CMD_CHOSEN + kSampleDialogCommand) openSampleDialog(CurrentSurface);
 }
 
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
     if (text) {
-        const wchar_t* help = id == kColourCommand   ? L"Echo the key codes in colour"
-                              : id == CloseCommandId ? L"End the demo"
-                                                     : L"";
+        const wchar_t* help = id == kColourCommand         ? L"Echo the key codes in colour"
+                              : id == kSampleDialogCommand ? L"Edit the sample values"
+                              : id == CloseCommandId       ? L"End the demo"
+                                                           : L"";
         swprintf(text, COMMAND_TEXT_CHARS, L"%ls", help);
     }
     return id == kColourCommand && colourful ? CS_CHECKED : 0;

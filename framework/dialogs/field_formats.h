@@ -11,6 +11,15 @@ inline constexpr uint8_t kValueShort = 2, kValueLong = 3, kValueLong2 = 4, kValu
                          kValueScaled = 6, kValueRatio = 7, kValueAngle = 8, kValueHundredths = 9,
                          kValueFixed3 = 10;
 
+// BindField's words: the format is the value type with its parameter (a text field's length) in
+// the high half, the range the lower limit with the upper one in the high half.
+[[nodiscard]] constexpr uint32_t fieldFormat(uint8_t type, uint16_t param = 0) noexcept {
+    return type | static_cast<uint32_t>(param) << 16;
+}
+[[nodiscard]] constexpr uint32_t fieldRange(int16_t min, int16_t max) noexcept {
+    return static_cast<uint16_t>(min) | static_cast<uint32_t>(static_cast<uint16_t>(max)) << 16;
+}
+
 // What the integer types store for "no value"; shown as "###" like the floating one.
 inline constexpr int32_t kUndefinedInteger = 32232;
 inline constexpr size_t kValueTextCapacity = 1024;
