@@ -1,6 +1,7 @@
 // Dialog benchmark: a framework dialog with a dozen bound fields (texts, ranged integers with
 // spins, fixed-point, angle, ratio, number), from RunModal to its first paint, against a plain
 // DialogBoxParam of the same template whose procedure sets the same texts. Prints the medians.
+#include "bench_stats.h"
 #include "field_formats.h"
 #include "zent_dlg.h"
 
@@ -111,12 +112,6 @@ double measure(bool framework) {
                                     plainProcedure, 0);
     if (result != IDCANCEL || !probe.closing) return -1;
     return std::chrono::duration<double, std::milli>(probe.painted - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void row(const char* figure, double project, double baseline) {

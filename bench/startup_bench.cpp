@@ -3,6 +3,7 @@
 // Each program sets a named event at its first paint; the two are started alternately and ended
 // through their window's close box command. Prints median and best of each and their ratio (lower
 // is better).
+#include "bench_stats.h"
 #include "child_process.h"
 #include "unique_handle.h"
 
@@ -86,12 +87,6 @@ double measureStart(Program& program, int run) {
     }
     if (!endPolitely(process.get(), info.dwProcessId)) ++program.forced;
     return ms;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void row(const char* figure, double project, double baseline) {
