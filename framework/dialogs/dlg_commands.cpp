@@ -1,16 +1,18 @@
 // Command routing of a framework dialog: each WM_COMMAND is looked up in the command table and
 // becomes events; the handler's answer decides whether the dialog stays or ends, and with what.
 #include "dlg_fields.h"
+#include "dlg_runtime_hooks.h"
 #include "zent_dlg.h"
 
 namespace {
 
-// The cursor in the control's client coordinates (the dialog's for commands without one).
-void putCursor(DlgEvent& event, HWND control) noexcept {
+// The cursor in the control's client coordinates (the dialog's for commands without one). With a
+// surface y counts upward from the control's bottom row, as the surface's own coordinates do.
+void putCursor(DlgEvent& event, HWND control, const EventSurface& surface) noexcept {
     POINT cursor{};
     if (!::GetCursorPos(&cursor) || !::ScreenToClient(control, &cursor)) return;
     event.x = cursor.x;
-    event.y = cursor.y;
+    event.y = surface.surface() != nullptr ? surface.yMax() - cursor.y : cursor.y;
 }
 
 int32_t sendRouted(DlgContext& context, int32_t id, DlgEventCode code, HWND control,
@@ -18,8 +20,10 @@ int32_t sendRouted(DlgContext& context, int32_t id, DlgEventCode code, HWND cont
     DlgEvent event{};
     event.code = code;
     event.mfcDefault = *mfcDefault & 0xFF;
+    const EventSurface surface(control, nullptr, 0);
+    event.surface = surface.surface();
     if (code == EV_COMMAND || code == EV_DBLCLK) {
-        putCursor(event, control != nullptr ? control : DialogWindow(context));
+        putCursor(event, control != nullptr ? control : DialogWindow(context), surface);
     }
     const int32_t answer = DeliverEvent(context, id, event);
     *mfcDefault = event.mfcDefault & 0xFF;

@@ -3,6 +3,7 @@
 #include "field_procs.h"
 
 #include "dlg_fields.h"
+#include "dlg_runtime_hooks.h"
 
 namespace {
 
@@ -53,6 +54,16 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
         }
         return true;
     }
+    // Characters come with WM_CHAR; key-downs give only what the runtime's key table has a code
+    // for, so cursor and function keys reach the handler too.
+    if (message == WM_KEYDOWN) {
+        const int32_t code = DlgHooks().specialKey(static_cast<unsigned>(wParam));
+        if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
+            *result = 0;
+            return true;
+        }
+        return false;
+    }
     if (message == WM_CHAR && wParam != L'\t') {
         if (SendSimpleEvent(*at.context, at.id, EV_CHAR, static_cast<int32_t>(wParam)) !=
             kEventDefault) {
@@ -73,6 +84,35 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
     return false;
 }
 
+// The control paints itself first; the dialog then draws over it through a surface kept clear of
+// the control's border.
+LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr int kBorderInset = 4;
+    // A paint without a device context of the sender's validates the control here.
+    struct PaintBracket {
+        HWND window = nullptr;
+        PAINTSTRUCT paint{};
+        HDC dc = nullptr;
+        ~PaintBracket() {
+            if (dc != nullptr) ::EndPaint(window, &paint);
+        }
+    } bracket;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    if (dc == nullptr && message == WM_PAINT) {
+        bracket.window = window;
+        bracket.dc = ::BeginPaint(window, &bracket.paint);
+        dc = bracket.dc;
+    }
+    if (dc == nullptr) return callOld(at, window, message, wParam, lParam);
+    const LRESULT result = callOld(at, window, message, reinterpret_cast<WPARAM>(dc), lParam);
+    const EventSurface surface(window, dc, kBorderInset);
+    DlgEvent event{};
+    event.code = EV_PAINT;
+    event.surface = surface.surface();
+    DeliverEvent(*at.context, at.id, event);
+    return result;
+}
+
 } // namespace
 
 LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,6 +131,12 @@ LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, 
             break;
         case WM_UPDATEUISTATE:
             if (at.entry->has(FieldOption::CustomPaint)) return 0;
+            break;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            if (at.entry->has(FieldOption::CustomPaint)) {
+                return customPaint(at, window, message, wParam, lParam);
+            }
             break;
         default:
             break;

@@ -4,12 +4,26 @@
 #include "zent_dlg.h"
 
 #include "dlg_fields.h"
+#include "dlg_runtime_hooks.h"
 #include "mfc_app.h"
 #include "std_font.h"
 
 namespace {
 
 CZentDlg* g_currentModal = nullptr;
+
+// The runtime's drawn cross would stay on the screen window under the dialog, and be drawn over
+// by it, so it is hidden for the run and given back to the same window afterwards.
+class CrossHidden {
+  public:
+    CrossHidden() noexcept : window_(DlgHooks().hideCross()) {}
+    ~CrossHidden() { DlgHooks().showCross(window_); }
+    CrossHidden(const CrossHidden&) = delete;
+    CrossHidden& operator=(const CrossHidden&) = delete;
+
+  private:
+    void* window_;
+};
 
 struct ButtonTexts {
     bool set = false;
@@ -56,6 +70,7 @@ int32_t CZentDlg::NotifyEvent(int32_t controlId, DlgEvent& event) {
 }
 
 int32_t CZentDlg::RunModal(uint32_t mode, DlgPlacement* placement) {
+    const CrossHidden crossHidden;
     modal_.runFlags = (mode & kRunTickTimer) != 0 ? uint32_t{TickTimer} : 0u;
     modal_.placement = placement;
     CZentDlg* const outer = g_currentModal;

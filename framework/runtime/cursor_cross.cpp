@@ -126,6 +126,10 @@ void forgetCross(ScreenWindow* screen) {
     if (screen) screen->hideCount = 1;
 }
 
+ScreenWindow* crossHolder() noexcept {
+    return shown.screen;
+}
+
 void SetCrossRoutine(ScreenWindow* screen, CrossRoutine routine) {
     if (screen) screen->userCrossRoutine = routine;
 }

@@ -23,6 +23,8 @@ int32_t QueryClose();
 void CloseRequest();
 uint8_t SetHelpKeyMode(int mode);
 uint8_t HelpKeyMode() noexcept;
+// The key table's code of a virtual key with the modifier held now; 0 for keys without one.
+int32_t specialKeyCode(unsigned virtualKey) noexcept;
 uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y);
 
 // The screen window's two operations.

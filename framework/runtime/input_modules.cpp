@@ -49,7 +49,7 @@ int32_t keyboardTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM wPa
         event.type = message == WM_KEYUP ? ET_MODIFIER_UP : ET_MODIFIER_DOWN;
         code = wParam == VK_SHIFT ? 1 : 4;
     } else if (message == WM_KEYDOWN) {
-        code = keyCodeForVirtualKey(static_cast<unsigned>(wParam), heldModifier());
+        code = specialKeyCode(static_cast<unsigned>(wParam));
         if (wParam == VK_F1_KEY && helpKeyMode == 0) {
             postHelpKeyMessage();
             return 1;
@@ -218,6 +218,10 @@ uint8_t SetHelpKeyMode(int mode) {
 
 uint8_t HelpKeyMode() noexcept {
     return helpKeyMode;
+}
+
+int32_t specialKeyCode(unsigned virtualKey) noexcept {
+    return keyCodeForVirtualKey(virtualKey, heldModifier());
 }
 
 uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y) {

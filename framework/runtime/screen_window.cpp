@@ -25,6 +25,8 @@ const ScreenOperations screenOperations = {screenDefaultEvent, screenDefaultComm
 
 void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const wchar_t* name,
                       SurfaceState& state) {
+    // Dialogs may open under any screen window, so the first one makes the runtime known to them.
+    installDialogHooks();
     screen.operations = &screenOperations;
     screen.ownerWindow = owner;
     screen.view = view;

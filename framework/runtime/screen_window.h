@@ -152,6 +152,11 @@ void hideCrossOnce(ScreenWindow* screen);
 void showCrossOnce(ScreenWindow* screen);
 // The pointer left the window: erase the cross and forget it.
 void forgetCross(ScreenWindow* screen);
+// The window whose cross is on the screen, or null.
+ScreenWindow* crossHolder() noexcept;
+
+// Lends the dialog layer the runtime's surfaces, key codes and cross (dialog_hooks.cpp).
+void installDialogHooks() noexcept;
 // Enables or disables mouse events of one window, or of all when screen is null.
 void EnableMouseEvents(ScreenWindow* screen, int enabled);
 

@@ -1,0 +1,54 @@
+// The runtime's services as the dialog layer sees them: harmless defaults until the runtime sets
+// its own, and the surface that events bound to a control carry.
+#include "dlg_runtime_hooks.h"
+
+namespace {
+
+DrawSurface* noSurface(HWND, HDC, const RECT&) noexcept {
+    return nullptr;
+}
+void closeNothing(DrawSurface*) noexcept {}
+int32_t noSpecialKey(unsigned) noexcept {
+    return 0;
+}
+void* hideNothing() noexcept {
+    return nullptr;
+}
+void showNothing(void*) noexcept {}
+
+DlgRuntimeHooks g_hooks = {noSurface, closeNothing, noSpecialKey, hideNothing, showNothing};
+
+} // namespace
+
+void SetDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept {
+    g_hooks = hooks;
+}
+
+const DlgRuntimeHooks& DlgHooks() noexcept {
+    return g_hooks;
+}
+
+EventSurface::EventSurface(HWND control, HDC dc, int inset) noexcept : control_(control) {
+    if (control == nullptr) return;
+    RECT client{};
+    ::GetClientRect(control, &client);
+    yMax_ = client.bottom - 1;
+    if (dc == nullptr) {
+        ownDc_ = ::GetDC(control);
+        dc = ownDc_;
+        if (dc == nullptr) return;
+    }
+    dc_ = dc;
+    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0));
+        font != nullptr) {
+        fontBefore_ = ::SelectObject(dc, font);
+    }
+    ::InflateRect(&client, -inset, -inset);
+    surface_ = g_hooks.openSurface(control, dc, client);
+}
+
+EventSurface::~EventSurface() {
+    if (surface_ != nullptr) g_hooks.closeSurface(surface_);
+    if (fontBefore_ != nullptr) ::SelectObject(dc_, fontBefore_);
+    if (ownDc_ != nullptr) ::ReleaseDC(control_, ownDc_);
+}

@@ -1,0 +1,48 @@
+// The few services the dialog layer takes from the console-window runtime. The runtime links this
+// layer, so it cannot be called from here: it fills this record when it starts, and without it
+// the defaults leave events without a surface, keys without special codes and the cursor alone.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+struct DrawSurface;
+
+struct DlgRuntimeHooks {
+    // A temporary surface over area (client pixels of window) on dc, which the caller keeps and
+    // releases; output is open on it until closeSurface. Null when there is no surface to give.
+    DrawSurface* (*openSurface)(HWND window, HDC dc, const RECT& area) noexcept;
+    void (*closeSurface)(DrawSurface* surface) noexcept;
+    // The code of a special key with the modifier held now; 0 for keys without one.
+    int32_t (*specialKey)(unsigned virtualKey) noexcept;
+    // One more hide of the drawn cross; answers the window to give the hide back to (may be null).
+    void* (*hideCross)() noexcept;
+    void (*showCross)(void* window) noexcept;
+};
+
+// Every member must be set; the runtime calls this once its state exists.
+void SetDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept;
+[[nodiscard]] const DlgRuntimeHooks& DlgHooks() noexcept;
+
+// A surface for one event over a control's client rectangle shrunk by inset pixels, on the given
+// device context or, without one, on the control's own; the control's font is selected meanwhile.
+class EventSurface {
+  public:
+    EventSurface(HWND control, HDC dc, int inset) noexcept;
+    ~EventSurface();
+    EventSurface(const EventSurface&) = delete;
+    EventSurface& operator=(const EventSurface&) = delete;
+
+    [[nodiscard]] DrawSurface* surface() const noexcept { return surface_; }
+    // The control's bottom client row: surface y counts upward from it.
+    [[nodiscard]] int32_t yMax() const noexcept { return yMax_; }
+
+  private:
+    HWND control_ = nullptr;
+    HDC ownDc_ = nullptr; // taken here, so released here
+    HGDIOBJ fontBefore_ = nullptr;
+    HDC dc_ = nullptr;
+    DrawSurface* surface_ = nullptr;
+    int32_t yMax_ = 0;
+};
