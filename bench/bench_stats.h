@@ -1,8 +1,9 @@
-// Small statistics shared by the benchmark programs: repeated timings are summed up by their
-// median, which one slow start on a busy machine does not move.
+// Small helpers shared by the benchmark programs: seconds since a start, and the median that sums
+// up repeated timings (one slow start on a busy machine does not move it).
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -11,4 +12,8 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

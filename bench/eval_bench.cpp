@@ -1,6 +1,7 @@
 // Expression evaluator benchmark: plain numbers through evalExpression (as a numeric field calls
 // it, closing parentheses) against wcstod on the same texts, and a mix of expressions against
 // wcstod reading every number literal in them. Prints evaluations per second and their ratio.
+#include "bench_stats.h"
 #include "eval.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kTexts = 4096;
 constexpr int kRounds = 100;
-
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void row(const char* figure, double project, double baseline) {
     std::printf("%-52s %9.2fM/s %9.2fM/s %8.3f\n", figure, project / 1e6, baseline / 1e6,

@@ -1,6 +1,7 @@
 // File subsystem benchmark: sequential transfers through a file slot against ReadFile/WriteFile in
 // 64 KiB blocks, and UTF-8 text reading and conversion against MultiByteToWideChar. Prints each
 // figure with the project's throughput, the baseline's and their ratio (higher is better).
+#include "bench_stats.h"
 #include "file_layer.h"
 #include "text_files.h"
 #include "utf_convert.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr std::size_t kBigFile = 100u << 20;
 constexpr std::size_t kTextSize = 20u << 20;
 constexpr int kBlock = 64 << 10;
-
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void row(const char* figure, double project, double baseline, const char* unit) {
     std::printf("%-46s %9.1f%s %9.1f%s %8.3f\n", figure, project, unit, baseline, unit,

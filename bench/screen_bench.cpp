@@ -2,6 +2,7 @@
 // ScreenPrintf inside one output bracket against ExtTextOutW on the same device context, and events
 // posted and delivered per second against window messages posted and dispatched. Each figure is
 // printed with the project's rate, the baseline's and their ratio (higher is better).
+#include "bench_stats.h"
 #include "colour_table.h"
 #include "ctr_frame.h"
 #include "ctr_view.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kLines = 20000;
 constexpr int kEvents = 630000;
-
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void row(const char* figure, double project, double baseline) {
     std::printf("%-46s %12.0f/s %12.0f/s %8.3f\n", figure, project, baseline, project / baseline);
