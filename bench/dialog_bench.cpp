@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT kTemplate = 700;
-constexpr int kRuns = 31;
+constexpr int kRuns = 61;
 constexpr double kGoal = 1.5;
 constexpr int kFirstField = 1001, kFieldCount = 12;
 // What the bound values show; the plain dialog sets these texts itself.

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr UINT kFieldsDlg = 600, kButtonsDlg = 601, kCloseDlg = 602;
+constexpr UINT kFieldsDlg = 600, kButtonsDlg = 601, kCloseDlg = 602, kSpinDlg = 603;
 constexpr int kReadOnly = 1008, kFirst = 1001, kSecond = 1002, kOther = 1003, kCombo = 1004,
               kDropList = 1005, kList = 1006;
 
@@ -666,6 +666,31 @@ TEST_F(DialogTest, RangedIntegerFieldsGetOneSpinAndNumbersShowTheirForm) {
     EXPECT_EQ(high, 20);
     EXPECT_EQ(first, L"5");
     EXPECT_EQ(second, L"-1.50");
+}
+
+// A spin that the template already gives the field is the one that gets the range.
+TEST_F(DialogTest, RangedFieldTakesTheSpinItsTemplateGivesIt) {
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_UPDOWN_CLASS}; // for the template
+    ASSERT_TRUE(InitCommonControlsEx(&classes));
+    int16_t count = 5;
+    TestDlg dialog(kSpinDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT) self.BindField(kFirst, 2, 0x00300003, &count); // 3 to 48
+        return kEventDefault;
+    });
+    int spins = 0;
+    int low = 0, high = 0, spinId = 0;
+    Script script({[&] {
+        const HWND spin = spinOf(dialog.m_hWnd, dialog.item(kFirst), &spins);
+        spinId = GetDlgCtrlID(spin);
+        if (spin != nullptr) SendMessageW(spin, UDM_GETRANGE32, WPARAM(&low), LPARAM(&high));
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_EQ(spins, 1);
+    EXPECT_EQ(spinId, 1099);
+    EXPECT_EQ(low, 3);
+    EXPECT_EQ(high, 48);
 }
 
 // Typed numbers are evaluated when the field is left: stored, corrected into the range, or

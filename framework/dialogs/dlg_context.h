@@ -31,6 +31,7 @@ struct ModalState {
 
 // One direct child control of the dialog.
 struct FieldEntry {
+    HWND window = nullptr; // the control itself: ids need not be unique, and looking one up costs
     uint16_t id = 0;
     uint8_t valueType = kValueText;
     uint8_t controlClass = kClassNone;
@@ -58,6 +59,24 @@ struct FieldEntry {
     }
 };
 
+// The up-down controls among the dialog's children, noted while the field table is built and
+// when a spin is made, so that binding a ranged field looks only at these instead of walking
+// every child again. Past its capacity the list is given up and the children are walked.
+struct SpinList {
+    static constexpr uint32_t kCapacity = 16;
+    HWND windows[kCapacity] = {};
+    uint32_t count = 0;
+    bool overflowed = false;
+
+    void add(HWND spin) noexcept {
+        if (count < kCapacity) {
+            windows[count++] = spin;
+        } else {
+            overflowed = true;
+        }
+    }
+};
+
 enum DlgFlag : uint32_t { Embedded = 0x1, FocusOwner = 0x2, FocusKeeper = 0x4 };
 
 struct DlgContext {
@@ -69,6 +88,7 @@ struct DlgContext {
     int32_t scrollPos = 0;
     CZentDlg* page = nullptr;
     int32_t tabId = 0;
+    SpinList spins;
     const FieldSetting* settings = nullptr; // not owned
     int32_t templateId = 0;
     int32_t bitmapId = 0;

@@ -4,6 +4,8 @@
 #include "field_procs.h"
 #include "zent_dlg.h"
 
+#include <commctrl.h>
+
 #include <new>
 #include <string_view>
 
@@ -20,12 +22,15 @@ static_assert(kLbnSelChange == LBN_SELCHANGE && kLbnDblClk == LBN_DBLCLK &&
 
 namespace {
 
-uint8_t classOfWindow(HWND window) noexcept {
+// The control class code; up-down controls, which have none, are noted as the context's spins.
+uint8_t classOfWindow(DlgContext& context, HWND window) noexcept {
     wchar_t name[64] = L"";
     const int length = ::GetClassNameW(window, name, 64);
     if (length <= 0) return kClassNone;
-    return ControlClassOfName(
+    const uint8_t code = ControlClassOfName(
         std::u16string_view(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(length)));
+    if (code == kClassNone && ::lstrcmpiW(name, UPDOWN_CLASSW) == 0) context.spins.add(window);
+    return code;
 }
 
 void subclass(DlgContext& context, FieldEntry& entry, HWND control, WNDPROC procedure) noexcept {
@@ -36,9 +41,10 @@ void subclass(DlgContext& context, FieldEntry& entry, HWND control, WNDPROC proc
 }
 
 void classify(DlgContext& context, FieldEntry& entry, HWND control) noexcept {
+    entry.window = control;
     entry.id = static_cast<uint16_t>(::GetDlgCtrlID(control));
     entry.valueType = kValueText;
-    entry.controlClass = classOfWindow(control);
+    entry.controlClass = classOfWindow(context, control);
     entry.frameColour = -1;
     entry.frameWidth = 0;
     const auto style = static_cast<uint32_t>(::GetWindowLongW(control, GWL_STYLE));
@@ -173,4 +179,5 @@ void ReleaseContext(DlgContext& context) noexcept {
     context.scrollPos = 0;
     context.page = nullptr;
     context.tabId = 0;
+    context.spins = SpinList{};
 }

@@ -114,10 +114,10 @@ void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
         target = &FocusOwnerContext(context);
         id = target->currentField;
     }
-    if (id == 0 || target->find(id) == nullptr) return;
+    const FieldEntry* entry = id != 0 ? target->find(id) : nullptr;
+    if (entry == nullptr || entry->window == nullptr) return;
     const HWND dialog = DialogWindow(*target);
-    const HWND control = ::GetDlgItem(dialog, id);
-    if (control == nullptr) return;
+    const HWND control = entry->window;
     // Through the dialog manager, so that the default button follows the focus.
     ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
     MakeLastFocused(*target, id);
@@ -128,11 +128,10 @@ bool FocusInitialField(DlgContext& context) noexcept {
     std::unique_ptr<FocusCandidate[]> candidates(new (std::nothrow)
                                                      FocusCandidate[context.fieldCount]);
     if (!candidates) return false;
-    const HWND dialog = DialogWindow(context);
     size_t count = 0;
     for (uint32_t i = 0; i < context.fieldCount; ++i) {
         const FieldEntry& entry = context.fields[i];
-        const HWND control = ::GetDlgItem(dialog, entry.id);
+        const HWND control = entry.window;
         const auto style = static_cast<uint32_t>(::GetWindowLongW(control, GWL_STYLE));
         if (control == nullptr || !::IsWindowEnabled(control) || (style & WS_VISIBLE) == 0) {
             continue;

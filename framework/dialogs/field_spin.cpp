@@ -1,6 +1,8 @@
 // Spin controls of ranged integer fields: found among the dialog's children by their buddy or
 // made anew at the field's right edge; range and acceleration follow the field's binding. The
-// spin writes its number into the field, which then reads it like typed text.
+// spin writes its number into the field, which then reads it like typed text. The children are
+// known from the field table's walk (its spin list), so binding walks them again only when that
+// list ran out of room.
 #include "dlg_fields.h"
 #include "field_formats.h"
 
@@ -27,6 +29,19 @@ BOOL CALLBACK findSpin(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
+HWND spinOf(const DlgContext& context, HWND dialog, HWND field) noexcept {
+    if (context.spins.overflowed) {
+        SpinSearch search{field, nullptr};
+        ::EnumChildWindows(dialog, findSpin, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    for (uint32_t i = 0; i < context.spins.count; ++i) {
+        const HWND spin = context.spins.windows[i];
+        if (reinterpret_cast<HWND>(::SendMessageW(spin, UDM_GETBUDDY, 0, 0)) == field) return spin;
+    }
+    return nullptr;
+}
+
 HWND makeSpin(HWND dialog, HWND field) noexcept {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&classes);
@@ -43,10 +58,12 @@ HWND makeSpin(HWND dialog, HWND field) noexcept {
 
 void AttachSpin(DlgContext& context, const FieldEntry& entry, HWND field) noexcept {
     const HWND dialog = DialogWindow(context);
-    SpinSearch search{field, nullptr};
-    ::EnumChildWindows(dialog, findSpin, reinterpret_cast<LPARAM>(&search));
-    const HWND spin = search.found != nullptr ? search.found : makeSpin(dialog, field);
-    if (spin == nullptr) return;
+    HWND spin = spinOf(context, dialog, field);
+    if (spin == nullptr) {
+        spin = makeSpin(dialog, field);
+        if (spin == nullptr) return;
+        context.spins.add(spin);
+    }
     const bool ordered = static_cast<uint16_t>(entry.max) >= static_cast<uint16_t>(entry.min);
     const int low = ordered ? entry.min : INT32_MIN;
     const int high = ordered ? entry.max : INT32_MAX;

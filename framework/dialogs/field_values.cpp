@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kTextCapacity = static_cast<int>(kValueTextCapacity);
 
-HWND controlOf(const DlgContext& context, const FieldEntry& entry) noexcept {
-    return ::GetDlgItem(DialogWindow(context), entry.id);
-}
-
 // Where selection and limit messages go: an editable combo's edit child, else the control.
 HWND editOf(const FieldEntry& entry, HWND control) noexcept {
     if (entry.controlClass != kClassComboBox) return control;
@@ -52,7 +48,7 @@ void WriteField(DlgContext& context, int32_t id) noexcept {
             reinterpret_cast<char16_t*>(text), kTextCapacity, true);
     }
 
-    const HWND control = controlOf(context, *entry);
+    const HWND control = entry->window;
     wchar_t current[kTextCapacity] = L"";
     ::GetWindowTextW(control, current, kTextCapacity);
     if (std::wcscmp(current, text) != 0) {
@@ -76,7 +72,7 @@ bool ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept {
         return false;
     }
     if (clearModified) entry->set(FieldOption::Modified, false);
-    const HWND control = controlOf(context, *entry);
+    const HWND control = entry->window;
     if (entry->valueType == kValueText) {
         auto* value = static_cast<wchar_t*>(entry->storage);
         value[0] = L'\0';
@@ -120,7 +116,7 @@ void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t rang
     WriteField(context, id);
     entry->set(FieldOption::Modified, false);
     if (!entry->has(FieldOption::EditCapable)) return;
-    const HWND control = controlOf(context, *entry);
+    const HWND control = entry->window;
     const HWND edit = editOf(*entry, control);
     const WPARAM limit = entry->valueType == kValueText ? entry->param : kTextCapacity - 1;
     ::SendMessageW(edit, EM_LIMITTEXT, limit, 0);

@@ -116,7 +116,7 @@ BOOL CZentDlg::OnInitDialog() {
     int tabs = 0;
     for (uint32_t i = 0; i < context_.fieldCount; ++i) {
         const FieldEntry& entry = context_.fields[i];
-        ::SendMessageW(GetDlgItem(entry.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ::SendMessageW(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (entry.controlClass == kClassTab) {
             context_.tabId = ++tabs == 1 ? entry.id : -1;
         }
