@@ -49,6 +49,7 @@ class TestDlg : public CZentDlg {
         return n;
     }
     HWND item(int id) const { return GetDlgItem(id); }
+    void setPlacement(uint32_t word) { placementWord_ = word; }
     // The id of the one EV_CLOSING (focus events may still follow it while the window goes).
     int32_t closingId() const {
         int32_t id = 0;
@@ -332,8 +333,9 @@ TEST_F(DialogTest, NestedRunRestoresTheOuterDialogAsCurrent) {
     EXPECT_EQ(CurrentModalDialog(), nullptr);
 }
 
-// With a program's main window: the dialog is owned by it, centred over it and titled with the
-// program's name; a dialog opened from that dialog is owned by the dialog, which waits disabled.
+// With a program's main window: the dialog is owned by it, centred over it (placement 0x010) and
+// titled with the program's name; a dialog opened from that dialog is owned by the dialog, which
+// waits disabled.
 TEST_F(DialogTest, DialogsBelongToTheMainWindowOrTheDialogTheyWereOpenedFrom) {
     CWinApp app(L"DialogProbe");
     CFrameWnd frame;
@@ -348,6 +350,7 @@ TEST_F(DialogTest, DialogsBelongToTheMainWindowOrTheDialogTheyWereOpenedFrom) {
     TestDlg outer(kFieldsDlg, [&](TestDlg&, int32_t id, DlgEvent& event) {
         return event.code == EV_COMMAND && id == kOther ? inner.RunModal(0), 0 : kEventDefault;
     });
+    outer.setPlacement(0x010);
     const auto centre = [](HWND window) {
         RECT r{};
         GetWindowRect(window, &r);

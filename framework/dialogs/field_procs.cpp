@@ -105,6 +105,12 @@ LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam,
     }
     if (dc == nullptr) return callOld(at, window, message, wParam, lParam);
     const LRESULT result = callOld(at, window, message, reinterpret_cast<WPARAM>(dc), lParam);
+    if (at.entry->has(FieldOption::BitmapFace)) {
+        RECT face{};
+        ::GetClientRect(window, &face);
+        ::InflateRect(&face, -kBorderInset, -kBorderInset);
+        DrawBitmapFace(*at.context, at.id, dc, face);
+    }
     const EventSurface surface(window, dc, kBorderInset);
     DlgEvent event{};
     event.code = EV_PAINT;
