@@ -9,7 +9,10 @@ namespace {
 
 constexpr int kEntryTextCapacity = 1026;
 
-bool enterCharacterCode(DlgContext& context, int base) noexcept {
+} // namespace
+
+bool EnterCharacterCode(DlgContext& context, int base) noexcept {
+    if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0) return false;
     const HWND focus = ::GetFocus();
     const HWND dialog = DialogWindow(context);
     if (focus == nullptr || dialog == nullptr) return false;
@@ -37,18 +40,4 @@ bool enterCharacterCode(DlgContext& context, int base) noexcept {
         ::SendMessageW(focus, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(replacement));
     }
     return true;
-}
-
-bool isPlainAlt() noexcept {
-    return ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0;
-}
-
-} // namespace
-
-BOOL CZentDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_SYSKEYDOWN && (msg->wParam == 'X' || msg->wParam == 'D') &&
-        isPlainAlt() && enterCharacterCode(context_, msg->wParam == 'X' ? 16 : 10)) {
-        return TRUE;
-    }
-    return CDialogEx::PreTranslateMessage(msg);
 }

@@ -1,5 +1,6 @@
-// Colours of a framework dialog's controls from the colour table: SetItemColors and the answers
-// to the control colour requests.
+// Colours of a framework dialog and its controls from the colour table: SetItemColors, the
+// dialog's background colour and brush, field frames, the answers to the control colour requests
+// and the dialog's own erasing and painting.
 #include "colour_table.h"
 #include "dlg_fields.h"
 #include "zent_dlg.h"
@@ -19,6 +20,51 @@ FieldEntry* entryOfControl(const DlgContext& context, HWND dialog, HWND control)
     return context.find(::GetDlgCtrlID(field));
 }
 
+// Edits, list boxes, buttons and message boxes with an entry of a known class.
+HBRUSH controlBrush(const DlgContext& context, const FieldEntry& entry, HDC dc,
+                    HBRUSH fallback) noexcept {
+    const bool embedded = (context.flags & Embedded) != 0;
+    ::SetTextColor(dc, ResolveColour(entry.textColour));
+    ::SetBkColor(dc, ResolveColour(entry.backColour));
+    if (entry.backColour == kTransparentColourCode) ::SetBkMode(dc, TRANSPARENT);
+    if (entry.has(FieldOption::OwnerDraw)) {
+        if (embedded && context.hasBackBrush()) {
+            ::SetBkColor(dc, context.backColour);
+            return context.backBrush.get();
+        }
+        return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    }
+    if (embedded && entry.controlClass == kClassButton) return fallback;
+    if (isTableReference(entry.backColour)) {
+        if (const HBRUSH cached = GetColourBrush(static_cast<int>(entry.backColour & 0xFFFF));
+            cached != nullptr) {
+            return cached;
+        }
+    }
+    return fallback;
+}
+
+HBRUSH staticBrush(DlgContext& context, const FieldEntry* entry, HDC dc, HWND control) noexcept {
+    const COLORREF text = entry != nullptr ? ResolveColour(entry->textColour) : RGB(0, 0, 0);
+    ::SetTextColor(dc, text);
+    if (context.hasBackBrush()) {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, context.backColour);
+        return context.backBrush.get();
+    }
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT own{};
+    ::GetWindowRect(control, &own);
+    const PageBrushAt page = PageBrushUnder(context, own);
+    if (page.brush != nullptr) {
+        RECT tab{};
+        ::GetWindowRect(page.tab, &tab);
+        ::SetBrushOrgEx(dc, tab.left - own.left, tab.top - own.top, nullptr);
+        return page.brush;
+    }
+    return GetColourBrush(kButtonFaceIndex);
+}
+
 } // namespace
 
 void CZentDlg::SetItemColors(int32_t controlId, uint32_t colours, bool redraw) noexcept {
@@ -33,27 +79,47 @@ void CZentDlg::SetItemColors(int32_t controlId, uint32_t colours, bool redraw) n
     if (redraw) ::InvalidateRect(GetDlgItem(controlId), nullptr, TRUE);
 }
 
+void CZentDlg::SetBackColour(COLORREF colour) noexcept {
+    context_.backColour = colour;
+    context_.backBrush.reset();
+    if (colour != static_cast<COLORREF>(-1)) context_.backBrush.reset(::CreateSolidBrush(colour));
+}
+
+void CZentDlg::SetFrame(int32_t controlId, int32_t colour, int32_t width) noexcept {
+    FieldEntry* entry = context_.find(controlId);
+    if (entry == nullptr) return;
+    entry->frameColour = colour;
+    entry->frameWidth = width;
+    if (entry->button) entry->button->SetFrame(static_cast<COLORREF>(colour), width);
+}
+
 HBRUSH CZentDlg::OnCtlColor(HDC dc, HWND control, UINT type) {
     HBRUSH brush = CDialogEx::OnCtlColor(dc, control, type);
-    const FieldEntry* entry = entryOfControl(context_, m_hWnd, control);
+    FieldEntry* entry = entryOfControl(context_, m_hWnd, control);
     if (type <= CTLCOLOR_BTN) {
         if (entry == nullptr || entry->controlClass == kClassNone) return brush;
-        ::SetTextColor(dc, ResolveColour(entry->textColour));
-        ::SetBkColor(dc, ResolveColour(entry->backColour));
-        if (entry->has(FieldOption::OwnerDraw)) {
-            return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
-        }
-        if (isTableReference(entry->backColour)) {
-            const HBRUSH cached = GetColourBrush(static_cast<int>(entry->backColour & 0xFFFF));
-            if (cached != nullptr) return cached;
-        }
-        return brush;
+        return controlBrush(context_, *entry, dc, brush);
     }
     if (type == CTLCOLOR_STATIC) {
-        ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, entry != nullptr ? ResolveColour(entry->textColour) : RGB(0, 0, 0));
-        const HBRUSH face = GetColourBrush(kButtonFaceIndex);
-        return face != nullptr ? face : brush;
+        const HBRUSH chosen = staticBrush(context_, entry, dc, control);
+        return chosen != nullptr ? chosen : brush;
     }
     return brush;
+}
+
+BOOL CZentDlg::OnEraseBkgnd(HDC dc) {
+    if ((::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) return TRUE;
+    if (context_.hasBackBrush()) {
+        RECT client{};
+        GetClientRect(&client);
+        ::FillRect(dc, &client, context_.backBrush.get());
+        return TRUE;
+    }
+    return CDialogEx::OnEraseBkgnd(dc);
+}
+
+void CZentDlg::OnPaint() {
+    // Nothing of the dialog's own: its controls paint themselves. The paint bracket validates
+    // the dialog alone; ValidateRect would take the children's update regions as well.
+    const CPaintDC validated(m_hWnd);
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "field_rules.h"
+#include "mfc_button_ex.h"
+#include "mfc_tooltip.h"
+#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -46,6 +49,7 @@ struct FieldEntry {
     void* storage = nullptr;
     int32_t frameColour = -1;
     int32_t frameWidth = 0;
+    std::unique_ptr<CMFCButtonEx> button; // every button that is not owner-drawn; per run
 
     [[nodiscard]] bool has(FieldOption option) const noexcept {
         return (options & static_cast<uint16_t>(option)) != 0;
@@ -77,6 +81,14 @@ struct SpinList {
     }
 };
 
+// The bitmap an owner-drawn bitmap button is about to show; EV_BITMAP may change any of it.
+struct BitmapState {
+    int32_t id = 0; // resource id to load when no handle is given
+    bool monochrome = false;
+    HBITMAP handle = nullptr; // a handle the handler supplies (stays the handler's)
+    uint16_t x = 0, y = 0, width = 0, height = 0; // source rectangle; 0 size: the whole bitmap
+};
+
 enum DlgFlag : uint32_t { Embedded = 0x1, FocusOwner = 0x2, FocusKeeper = 0x4 };
 
 struct DlgContext {
@@ -98,7 +110,14 @@ struct DlgContext {
     ModalState* modal = nullptr;
     uint32_t flags = 0;
     int32_t parentTabId = 0;
+    BitmapState bitmap;
+    // GDI objects and windows of one run, released with the context when its window goes.
+    plwin::UniqueGdiObject<HBITMAP> cachedBitmap; // the default bitmap of bitmap buttons
+    plwin::UniqueBrush pageBrush, pageBrush2;     // backgrounds of the first two tab controls
+    plwin::UniqueBrush backBrush;                 // solid brush of backColour
+    std::unique_ptr<CToolTipCtrl> tooltip;
 
+    [[nodiscard]] bool hasBackBrush() const noexcept { return backBrush.valid(); }
     [[nodiscard]] FieldEntry* find(int32_t id) const noexcept {
         for (uint32_t i = 0; i < fieldCount; ++i) {
             if (fields[i].id == static_cast<uint16_t>(id) && id != 0) return &fields[i];

@@ -52,6 +52,31 @@ bool FocusInitialField(DlgContext& context) noexcept;
 // The outermost dialog's context (pages act on it for OK and Cancel).
 [[nodiscard]] DlgContext& OutermostContext(DlgContext& context) noexcept;
 
+// The dialog whose page this context is (through the window parent), or null.
+[[nodiscard]] DlgContext* ParentContext(const DlgContext& context) noexcept;
+
+// ---- owner-drawn controls (dlg_owner_draw.cpp) ----
+// The bitmap face of a BitmapFace entry into rect: EV_BITMAP first, then the loaded or given
+// bitmap centred over the field's background.
+void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) noexcept;
+
+// ---- tab controls and their backgrounds (dlg_tabs.cpp) ----
+struct PageBrushAt {
+    HBRUSH brush; // null when no tab control contains the rectangle
+    HWND tab;     // the tab control the brush was made from
+};
+// The page brush of the innermost tab control that strictly contains the screen rectangle; an
+// embedded page also tries its parent's tab control.
+[[nodiscard]] PageBrushAt PageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept;
+// The page brushes of the run and the background sources of push buttons on tab controls.
+void PrepareTabBackgrounds(DlgContext& context) noexcept;
+// The snapshot of a tab control as a pattern brush (its erase and client drawing), or null.
+[[nodiscard]] HBRUSH MakePageBrush(HWND tab) noexcept;
+
+// Alt+X (base 16) or Alt+D (base 10) on the current field (char_entry.cpp): false when the key
+// is not for it.
+bool EnterCharacterCode(DlgContext& context, int base) noexcept;
+
 // BindField's work (field_values.cpp): stores the binding, shows the variable, limits the text.
 void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t range,
                  void* storage) noexcept;

@@ -15,8 +15,12 @@ void* hideNothing() noexcept {
     return nullptr;
 }
 void showNothing(void*) noexcept {}
+int32_t helpKeyByDefault() noexcept {
+    return 1;
+}
 
-DlgRuntimeHooks g_hooks = {noSurface, closeNothing, noSpecialKey, hideNothing, showNothing};
+DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,
+                           hideNothing, showNothing,  helpKeyByDefault};
 
 } // namespace
 

@@ -19,6 +19,8 @@ struct DlgRuntimeHooks {
     // One more hide of the drawn cross; answers the window to give the hide back to (may be null).
     void* (*hideCross)() noexcept;
     void (*showCross)(void* window) noexcept;
+    // The runtime's help-key mode: 0 lets F1 post the help key message to the main frame.
+    int32_t (*helpKeyMode)() noexcept;
 };
 
 // Every member must be set; the runtime calls this once its state exists.

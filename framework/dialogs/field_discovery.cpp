@@ -51,7 +51,12 @@ void classify(DlgContext& context, FieldEntry& entry, HWND control) noexcept {
     if (entry.controlClass == kClassComboBoxEx) entry.controlClass = kClassComboBox;
     switch (entry.controlClass) {
     case kClassButton:
-        if ((style & BS_TYPEMASK) == BS_OWNERDRAW) entry.set(FieldOption::OwnerDraw);
+        if ((style & BS_TYPEMASK) == BS_OWNERDRAW) {
+            entry.set(FieldOption::OwnerDraw);
+        } else {
+            // Attached in data exchange when the button is drawn as a push button.
+            entry.button.reset(new (std::nothrow) CMFCButtonEx());
+        }
         if (!DrawnAsPushButton(style)) entry.aux |= kAuxNotPushButton;
         subclass(context, entry, control, ButtonFieldProcedure);
         break;
@@ -71,6 +76,9 @@ void classify(DlgContext& context, FieldEntry& entry, HWND control) noexcept {
         break;
     case kClassListBox:
         entry.set(FieldOption::ListLike);
+        break;
+    case kClassTab:
+        subclass(context, entry, control, TabFieldProcedure);
         break;
     default:
         break;
@@ -126,7 +134,17 @@ void DiscoverFields(DlgContext& context) noexcept {
 }
 
 void ApplyDefaultColours(const DlgContext& context, FieldEntry& entry) noexcept {
-    (void)context;
+    // On a dialog with a background of its own, texts and the buttons that are not push buttons
+    // lie on that background.
+    const bool onBackground =
+        context.hasBackBrush() &&
+        (entry.controlClass == kClassStatic ||
+         (entry.controlClass == kClassButton && (entry.aux & kAuxNotPushButton) != 0));
+    if (onBackground) {
+        entry.textColour = kWindowTextColourCode;
+        entry.backColour = context.backColour;
+        return;
+    }
     switch (entry.controlClass) {
     case kClassEdit:
     case kClassListBox:
@@ -180,4 +198,10 @@ void ReleaseContext(DlgContext& context) noexcept {
     context.page = nullptr;
     context.tabId = 0;
     context.spins = SpinList{};
+    context.bitmap = BitmapState{};
+    context.cachedBitmap.reset();
+    context.pageBrush.reset();
+    context.pageBrush2.reset();
+    context.backBrush.reset();
+    context.tooltip.reset();
 }

@@ -59,6 +59,10 @@ DlgContext& holderOf(DlgContext& context, uint32_t flag) noexcept {
 
 } // namespace
 
+DlgContext* ParentContext(const DlgContext& context) noexcept {
+    return parentOf(context);
+}
+
 DlgContext& FocusOwnerContext(DlgContext& context) noexcept {
     return holderOf(context, FocusOwner);
 }

@@ -97,14 +97,42 @@ LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam,
             if (dc != nullptr) ::EndPaint(window, &paint);
         }
     } bracket;
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    if (dc == nullptr && message == WM_PAINT) {
-        bracket.window = window;
-        bracket.dc = ::BeginPaint(window, &bracket.paint);
-        dc = bracket.dc;
+    // Non-client paint: the control's own frame first, then the dialog's drawing through the
+    // window's device context, limited to the region being painted.
+    struct WindowDc {
+        HWND window = nullptr;
+        HDC dc = nullptr;
+        ~WindowDc() {
+            if (dc != nullptr) ::ReleaseDC(window, dc);
+        }
+    } windowDc;
+    HDC dc = nullptr;
+    LRESULT result = 0;
+    if (message == WM_NCPAINT) {
+        result = callOld(at, window, message, wParam, lParam);
+        const auto region = reinterpret_cast<HRGN>(wParam);
+        windowDc.window = window;
+        windowDc.dc = region != nullptr && wParam != 1
+                          ? ::GetDCEx(window, region, DCX_WINDOW | DCX_INTERSECTRGN)
+                          : ::GetDCEx(window, nullptr, DCX_WINDOW);
+        dc = windowDc.dc;
+        if (dc == nullptr) return result;
+    } else {
+        dc = reinterpret_cast<HDC>(wParam);
+        if (dc == nullptr && message == WM_PAINT) {
+            bracket.window = window;
+            bracket.dc = ::BeginPaint(window, &bracket.paint);
+            dc = bracket.dc;
+        }
+        if (dc == nullptr) return callOld(at, window, message, wParam, lParam);
+        result = callOld(at, window, message, reinterpret_cast<WPARAM>(dc), lParam);
     }
-    if (dc == nullptr) return callOld(at, window, message, wParam, lParam);
-    const LRESULT result = callOld(at, window, message, reinterpret_cast<WPARAM>(dc), lParam);
+    if (at.entry->has(FieldOption::BitmapFace)) {
+        RECT face{};
+        ::GetClientRect(window, &face);
+        ::InflateRect(&face, -kBorderInset, -kBorderInset);
+        DrawBitmapFace(*at.context, at.id, dc, face);
+    }
     const EventSurface surface(window, dc, kBorderInset);
     DlgEvent event{};
     event.code = EV_PAINT;
@@ -133,6 +161,7 @@ LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, 
             if (at.entry->has(FieldOption::CustomPaint)) return 0;
             break;
         case WM_PAINT:
+        case WM_NCPAINT:
         case WM_PRINTCLIENT:
             if (at.entry->has(FieldOption::CustomPaint)) {
                 return customPaint(at, window, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "dlg_runtime_hooks.h"
 #include "mfc_app.h"
 #include "std_font.h"
+#include "colour_values.h"
 
 namespace {
 
@@ -49,9 +50,15 @@ CZentDlg* CurrentModalDialog() noexcept {
     return g_currentModal;
 }
 
+void SetCurrentModalDialog(CZentDlg* dialog) noexcept {
+    g_currentModal = dialog;
+}
+
 CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
     : CDialogEx(templateId, nullptr) {
     EnsureStdFont();
+    CMFCButtonEx::SetCheckedColourSource(
+        []() noexcept -> COLORREF { return GetColour(kCheckedColourIndex); });
     context_.settings = settings;
     context_.templateId = static_cast<int32_t>(templateId);
     context_.bitmapId = static_cast<int32_t>(templateId);
@@ -102,7 +109,7 @@ BOOL CZentDlg::OnInitDialog() {
     if (!context_.fields) DiscoverFields(context_);
     ApplySettings(context_);
     UpdateData(FALSE); // controls a derived dialog attaches find their entries in place
-    centreOnOwner();
+    placeDialog();
     applyButtonTexts();
     const bool embedded = (context_.flags & Embedded) != 0;
     if (!embedded) {
@@ -131,9 +138,22 @@ BOOL CZentDlg::OnInitDialog() {
     context_.currentField = 0;
     context_.lastFocused = 0;
     SendSimpleEvent(context_, 0, EV_INIT);
+    if (!embedded && context_.tabId != 0) PrepareTabBackgrounds(context_);
 
     if (embedded || TreeHasLastFocused(context_)) return FALSE;
     return FocusInitialField(context_) ? FALSE : TRUE;
+}
+
+void CZentDlg::DoDataExchange(CDataExchange* dx) {
+    CDialogEx::DoDataExchange(dx);
+    // Push buttons get their CMFCButtonEx; owner-drawn ones and the others stay as they are.
+    for (uint32_t i = 0; i < context_.fieldCount; ++i) {
+        FieldEntry& entry = context_.fields[i];
+        if (entry.button && (entry.aux & kAuxNotPushButton) == 0 &&
+            !entry.has(FieldOption::OwnerDraw) && entry.button->m_hWnd == nullptr) {
+            DDX_Control(dx, entry.id, *entry.button);
+        }
+    }
 }
 
 void CZentDlg::PostNcDestroy() {
@@ -147,19 +167,6 @@ void CZentDlg::OnTimer(UINT_PTR id) {
     DlgEvent event{};
     event.code = EV_TIMER;
     NotifyEvent(0, event);
-}
-
-void CZentDlg::OnMove(int x, int y) {
-    CDialogEx::OnMove(x, y);
-    // The first move is the dialog's own placement; later ones are the user's.
-    if ((modal_.runFlags & Moved) == 0) {
-        modal_.runFlags |= Moved;
-        return;
-    }
-    RECT outer{};
-    GetWindowRect(&outer);
-    modal_.x = static_cast<int16_t>(outer.left);
-    modal_.y = static_cast<int16_t>(outer.top);
 }
 
 BOOL CZentDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -187,27 +194,6 @@ void CZentDlg::closeWith(int32_t result) noexcept {
     }
     SendSimpleEvent(outer, result, EV_CLOSING);
     dialog->EndDialog(result);
-}
-
-// Over the owner window, else over the work area; kept inside the work area.
-void CZentDlg::centreOnOwner() noexcept {
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT around = work;
-    if (const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-        owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
-        ::GetWindowRect(owner, &around);
-    }
-    RECT own{};
-    GetWindowRect(&own);
-    const int width = own.right - own.left, height = own.bottom - own.top;
-    int x = (around.left + around.right - width) / 2;
-    int y = (around.top + around.bottom - height) / 2;
-    if (x + width > work.right) x = work.right - width;
-    if (y + height > work.bottom) y = work.bottom - height;
-    if (x < work.left) x = work.left;
-    if (y < work.top) y = work.top;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CZentDlg::applyButtonTexts() noexcept {

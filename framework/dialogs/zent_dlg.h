@@ -5,6 +5,7 @@
 
 #include "dlg_context.h"
 #include "dlg_event.h"
+#include "mfc_controls.h"
 #include "mfc_dialog.h"
 
 #include <cstdint>
@@ -39,8 +40,18 @@ class CZentDlg : public CDialogEx {
     void OnMove(int x, int y) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT type) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-    // Alt+X and Alt+D on the current field enter a character by its code.
+    // Tool tips see every message first; Tab, Ctrl+Tab, F1, Ctrl+A, and Alt+X and Alt+D (a
+    // character by its code) are the dialog's own keys.
     BOOL PreTranslateMessage(MSG* msg) override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+    BOOL OnEraseBkgnd(HDC dc) override;
+    void OnPaint() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnSetCursor(HWND window, UINT hitTest, UINT message) override;
+    BOOL OnMouseWheel(UINT flags, short delta, POINT point) override;
+    void OnHScroll(UINT code, UINT position, HWND scrollBar) override;
+    void OnVScroll(UINT code, UINT position, HWND scrollBar) override;
 
     // Operations a dialog calls, normally while handling EV_INIT. Ids are those of direct child
     // controls; an id without an entry is ignored unless said otherwise.
@@ -62,6 +73,26 @@ class CZentDlg : public CDialogEx {
     void SetWantKeys(int32_t controlId) noexcept;
     void SetMouseEvents(int32_t controlId) noexcept;
 
+    // The dialog's background colour (-1: none) and its solid brush for this run.
+    void SetBackColour(COLORREF colour) noexcept;
+    // A frame of the colour and pen width around the field (-1 or width 0: none).
+    void SetFrame(int32_t controlId, int32_t colour, int32_t width) noexcept;
+
+    // Scroll bar controls: range 0..total-1 with the page and position; StepScroll applies the
+    // last scroll request within 0..total-page and answers whether the position changed.
+    void SetScrollBar(int32_t controlId, int32_t total, int32_t page, int32_t position) noexcept;
+    bool StepScroll(int32_t controlId, int32_t total, int32_t page, int32_t line,
+                    int32_t& position) noexcept;
+    // A tip for the control (trimmed); an empty text removes it. Tips last for the run.
+    void SetToolTip(int32_t controlId, const wchar_t* text) noexcept;
+
+    // This dialog becomes a page of parent, at the top-left of the parent's control placeId (2
+    // pixels further in when parentTabId is 1); parentTabId names the tab control it lies on.
+    // False when the page's window could not be made.
+    bool EmbedPage(CZentDlg& parent, int32_t placeId, int32_t parentTabId) noexcept;
+    // Hides the page shown before, shows this one and moves the focus into it.
+    void ShowPage(CZentDlg& page) noexcept;
+
     [[nodiscard]] DlgContext& Context() noexcept { return context_; }
     [[nodiscard]] ModalState& Modal() noexcept { return modal_; }
 
@@ -71,7 +102,9 @@ class CZentDlg : public CDialogEx {
 
   private:
     void setOption(int32_t firstId, int32_t lastId, FieldOption option) noexcept;
-    void centreOnOwner() noexcept;
+    // Where the run shows the dialog: the placement record, the placement word, the stored
+    // position.
+    void placeDialog() noexcept;
     void applyButtonTexts() noexcept;
     // The end of a run with a result other than 0 and -1 (the outermost dialog ends).
     void closeWith(int32_t result) noexcept;
@@ -90,3 +123,10 @@ void SetButtonTexts(const wchar_t* okText, const wchar_t* cancelText,
 
 // The dialog whose RunModal is in progress (the innermost of nested runs), or null.
 [[nodiscard]] CZentDlg* CurrentModalDialog() noexcept;
+void SetCurrentModalDialog(CZentDlg* dialog) noexcept;
+
+// The click-away rule for the mouse message of a WM_SETCURSOR over window: a press outside the
+// running framework dialog sets the latch, the release that follows closes the dialog as Cancel
+// (after validating its current field, unless EV_CLICKAWAY keeps it). True when the message was
+// taken; false lets the usual cursor handling go on. The main frame calls it too.
+bool DialogClickAway(HWND window, UINT mouseMessage) noexcept;

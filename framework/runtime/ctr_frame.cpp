@@ -3,6 +3,8 @@
 
 #include "ctr_view.h"
 #include "message_table.h"
+#include "mfc_app.h"
+#include "zent_dlg.h"
 
 CTR_FrameWnd::CTR_FrameWnd() {
     initScreenWindow(screen, this, nullptr, L"CTR_Frame", surfaceState);
@@ -13,6 +15,12 @@ CTR_FrameWnd::~CTR_FrameWnd() {
 }
 
 LRESULT CTR_FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click into the main window while a framework dialog runs may close that dialog; the
+    // rule sees the mouse message before the cursor handling does.
+    if (message == WM_SETCURSOR && AfxGetMainWnd() == this &&
+        DialogClickAway(reinterpret_cast<HWND>(wParam), HIWORD(lParam))) {
+        return TRUE;
+    }
     LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
     if (result != MESSAGE_NOT_HANDLED) return result;
     result = CFrameWndEx::WindowProc(message, wParam, lParam);

@@ -61,8 +61,13 @@ void showCross(void* window) noexcept {
     }
 }
 
+int32_t helpKeyMode() noexcept {
+    return HelpKeyMode();
+}
+
 } // namespace
 
 void installDialogHooks() noexcept {
-    SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, hideCross, showCross});
+    SetDlgRuntimeHooks(
+        {openSurface, closeSurface, specialKeyCode, hideCross, showCross, helpKeyMode});
 }

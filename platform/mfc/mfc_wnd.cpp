@@ -216,7 +216,13 @@ BOOL CWnd::SubclassWindow(HWND window) noexcept {
     attach(window);
     superProc_ = previous == mfcWindowProcedure ? nullptr : previous;
     ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&mfcWindowProcedure));
+    PreSubclassWindow();
     return TRUE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    (void)message, (void)wParam, (void)lParam, (void)result;
+    return FALSE;
 }
 
 BOOL CWnd::DestroyWindow() noexcept {
@@ -387,7 +393,17 @@ void CWnd::OnSetFocus(HWND old) {
     (void)old, Default();
 }
 void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-    (void)id, (void)item, Default();
+    (void)id;
+    if (item != nullptr && item->CtlType != ODT_MENU) {
+        if (CWnd* control = FromHandlePermanent(item->hwndItem); control != nullptr) {
+            LRESULT result = 0;
+            if (control->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(id),
+                                       reinterpret_cast<LPARAM>(item), &result)) {
+                return;
+            }
+        }
+    }
+    Default();
 }
 void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
     (void)id, (void)item, Default();

@@ -35,6 +35,11 @@ class CWnd : public CCmdTarget {
     // WindowProc from now on and default processing goes to the procedure it had. FALSE when
     // this wrapper already has a window or the window already has a wrapper.
     BOOL SubclassWindow(HWND window) noexcept;
+    // Called by SubclassWindow once the wrapper owns the window (a control may change its style).
+    virtual void PreSubclassWindow() {}
+    // A notification the parent passes back to the control's own wrapper (WM_DRAWITEM): TRUE and
+    // *result when the control handled it itself.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // Every message of the window comes here first; the base dispatches to OnWndMsg and then to
     // DefWindowProc when no handler took the message.
@@ -68,6 +73,7 @@ class CWnd : public CCmdTarget {
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     virtual void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
     virtual void OnSetFocus(HWND old);
+    // The base passes the item to the wrapper of its control first (OnChildNotify).
     virtual void OnDrawItem(int id, DRAWITEMSTRUCT* item);
     virtual void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
     // WM_CTLCOLORMSGBOX..WM_CTLCOLORSTATIC; type is CTLCOLOR_MSGBOX..CTLCOLOR_STATIC.

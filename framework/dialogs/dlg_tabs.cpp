@@ -1,0 +1,251 @@
+// Tab controls of framework dialogs and what lies on them: the tab procedure that lets the
+// background show through where the control paints button face, the page brushes (snapshots of
+// a tab control) that statics on it are filled with, and the background sources of push buttons.
+#include "dlg_fields.h"
+#include "field_procs.h"
+#include "zent_dlg.h"
+
+namespace {
+
+using plwin::UniqueGdiObject;
+
+constexpr int kFirstTabId = 2101; // ids of the tab controls of a dialog with several
+constexpr int kMaxTabRefs = 3;
+
+struct TabRef {
+    HWND tab;
+    HBRUSH brush;
+};
+
+// The tab controls a context can lie on: its own (one, or 2101 and 2102 with their brushes) and,
+// for an embedded page, its parent's.
+int tabsOf(DlgContext& context, TabRef (&out)[kMaxTabRefs]) noexcept {
+    const HWND dialog = DialogWindow(context);
+    int count = 0;
+    if (context.tabId > 0) {
+        out[count++] = {::GetDlgItem(dialog, context.tabId), context.pageBrush.get()};
+    } else if (context.tabId == -1) {
+        out[count++] = {::GetDlgItem(dialog, kFirstTabId), context.pageBrush.get()};
+        out[count++] = {::GetDlgItem(dialog, kFirstTabId + 1), context.pageBrush2.get()};
+    }
+    if ((context.flags & Embedded) != 0 && context.parentTabId >= 2) {
+        if (DlgContext* parent = ParentContext(context); parent != nullptr) {
+            out[count++] = {::GetDlgItem(DialogWindow(*parent), context.parentTabId),
+                            parent->pageBrush.get()};
+        }
+    }
+    return count;
+}
+
+bool strictlyInside(const RECT& inner, const RECT& outer) noexcept {
+    return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right &&
+           inner.bottom < outer.bottom;
+}
+
+LONG areaOf(const RECT& rect) noexcept {
+    return (rect.right - rect.left) * (rect.bottom - rect.top);
+}
+
+void fillSolid(HDC dc, const RECT& rect, COLORREF colour) noexcept {
+    const COLORREF before = ::SetBkColor(dc, colour);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    ::SetBkColor(dc, before);
+}
+
+DlgContext* contextOf(HWND window) noexcept {
+    return reinterpret_cast<DlgContext*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT callOld(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const DlgContext* context = contextOf(window);
+    const FieldEntry* entry = context != nullptr ? context->find(::GetDlgCtrlID(window)) : nullptr;
+    if (entry != nullptr && entry->oldProc != nullptr) {
+        return ::CallWindowProcW(entry->oldProc, window, message, wParam, lParam);
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The control paints into an image first filled with button face; that colour is then left out,
+// so what the erase put under the control stays visible there.
+void paintOver(HWND window, HDC target) noexcept {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const HDC image = ::CreateCompatibleDC(target);
+    const HDC mask = ::CreateCompatibleDC(target);
+    const UniqueGdiObject<HBITMAP> imageBits(::CreateCompatibleBitmap(target, width, height));
+    const UniqueGdiObject<HBITMAP> maskBits(::CreateBitmap(width, height, 1, 1, nullptr));
+    if (image != nullptr && mask != nullptr && imageBits && maskBits) {
+        const HGDIOBJ imageBefore = ::SelectObject(image, imageBits.get());
+        const HGDIOBJ maskBefore = ::SelectObject(mask, maskBits.get());
+        fillSolid(image, client, face);
+        callOld(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image), PRF_CLIENT);
+        ::SetBkColor(image, face); // face pixels become 1 in the mask
+        ::BitBlt(mask, 0, 0, width, height, image, 0, 0, SRCCOPY);
+        ::SetBkColor(image, RGB(0, 0, 0));
+        ::SetTextColor(image, RGB(255, 255, 255));
+        ::BitBlt(image, 0, 0, width, height, mask, 0, 0, SRCAND);
+        const COLORREF backBefore = ::SetBkColor(target, RGB(255, 255, 255));
+        const COLORREF textBefore = ::SetTextColor(target, RGB(0, 0, 0));
+        ::BitBlt(target, 0, 0, width, height, mask, 0, 0, SRCAND);
+        ::BitBlt(target, 0, 0, width, height, image, 0, 0, SRCPAINT);
+        ::SetBkColor(target, backBefore);
+        ::SetTextColor(target, textBefore);
+        ::SelectObject(mask, maskBefore);
+        ::SelectObject(image, imageBefore);
+    }
+    if (mask != nullptr) ::DeleteDC(mask);
+    if (image != nullptr) ::DeleteDC(image);
+}
+
+LRESULT paintMessage(HWND window, UINT message, WPARAM wParam) noexcept {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    if (dc != nullptr) {
+        paintOver(window, dc);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        dc = ::BeginPaint(window, &paint);
+        if (dc != nullptr) paintOver(window, dc);
+        ::EndPaint(window, &paint);
+        return 0;
+    }
+    dc = ::GetDCEx(window, nullptr, DCX_WINDOW | DCX_INTERSECTRGN);
+    if (dc != nullptr) {
+        paintOver(window, dc);
+        ::ReleaseDC(window, dc);
+    }
+    return 0;
+}
+
+// The page brushes of the other tab controls the control overlaps, aligned to them; button face
+// elsewhere. A class without a background brush gets the window colour.
+void eraseTab(HWND window, HDC dc) noexcept {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    if (::GetClassLongPtrW(window, GCLP_HBRBACKGROUND) == 0) {
+        fillSolid(dc, client, ::GetSysColor(COLOR_WINDOW));
+        return;
+    }
+    fillSolid(dc, client, ::GetSysColor(COLOR_BTNFACE));
+    DlgContext* context = contextOf(window);
+    if (context == nullptr) return;
+    TabRef tabs[kMaxTabRefs];
+    const int count = tabsOf(*context, tabs);
+    RECT own{};
+    ::GetWindowRect(window, &own);
+    for (int i = 0; i < count; ++i) {
+        if (tabs[i].tab == window || tabs[i].tab == nullptr || tabs[i].brush == nullptr) continue;
+        RECT other{}, common{};
+        ::GetWindowRect(tabs[i].tab, &other);
+        if (!::IntersectRect(&common, &own, &other)) continue;
+        ::OffsetRect(&common, -own.left, -own.top);
+        POINT before{};
+        ::SetBrushOrgEx(dc, other.left - own.left, other.top - own.top, &before);
+        ::FillRect(dc, &common, tabs[i].brush);
+        ::SetBrushOrgEx(dc, before.x, before.y, nullptr);
+    }
+}
+
+void takeBackgroundSources(DlgContext& context) noexcept {
+    TabRef tabs[kMaxTabRefs];
+    const int count = tabsOf(context, tabs);
+    for (uint32_t i = 0; i < context.fieldCount; ++i) {
+        FieldEntry& entry = context.fields[i];
+        if (!entry.button || entry.button->m_hWnd == nullptr) continue;
+        RECT button{};
+        ::GetWindowRect(entry.button->m_hWnd, &button);
+        for (int t = 0; t < count; ++t) {
+            RECT tab{};
+            if (tabs[t].tab == nullptr || !::GetWindowRect(tabs[t].tab, &tab)) continue;
+            if (strictlyInside(button, tab)) {
+                entry.button->SetBackgroundSource(tabs[t].tab);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+LRESULT CALLBACK TabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+    case WM_NCPAINT:
+        if (message == WM_NCPAINT && (::GetWindowLongW(window, GWL_STYLE) & WS_BORDER) == 0) {
+            break; // nothing of the control lies outside its client area
+        }
+        return paintMessage(window, message, message == WM_NCPAINT ? 0 : wParam);
+    case WM_ERASEBKGND:
+        eraseTab(window, reinterpret_cast<HDC>(wParam));
+        return 1;
+    default:
+        break;
+    }
+    return callOld(window, message, wParam, lParam);
+}
+
+PageBrushAt PageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept {
+    TabRef tabs[kMaxTabRefs];
+    const int count = tabsOf(context, tabs);
+    PageBrushAt best{nullptr, nullptr};
+    LONG bestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        RECT tab{};
+        if (tabs[i].tab == nullptr || tabs[i].brush == nullptr ||
+            !::GetWindowRect(tabs[i].tab, &tab) || !strictlyInside(screenRect, tab)) {
+            continue;
+        }
+        if (best.brush == nullptr || areaOf(tab) < bestArea) {
+            best = {tabs[i].brush, tabs[i].tab};
+            bestArea = areaOf(tab);
+        }
+    }
+    return best;
+}
+
+HBRUSH MakePageBrush(HWND tab) noexcept {
+    RECT outer{};
+    if (tab == nullptr || !::GetWindowRect(tab, &outer)) return nullptr;
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    const HDC screen = ::GetDC(nullptr);
+    if (screen == nullptr) return nullptr;
+    HBRUSH brush = nullptr;
+    const HDC memory = ::CreateCompatibleDC(screen);
+    const UniqueGdiObject<HBITMAP> bits(::CreateCompatibleBitmap(screen, width, height));
+    if (memory != nullptr && bits) {
+        const HGDIOBJ before = ::SelectObject(memory, bits.get());
+        ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 8);
+        ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
+                       PRF_NONCLIENT | PRF_CLIENT);
+        ::SelectObject(memory, before);
+        brush = ::CreatePatternBrush(bits.get()); // the brush keeps a copy of the bits
+    }
+    if (memory != nullptr) ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return brush;
+}
+
+void PrepareTabBackgrounds(DlgContext& context) noexcept {
+    const HWND dialog = DialogWindow(context);
+    if (!context.pageBrush) {
+        int source = context.tabId > 0 ? context.tabId : context.tabId == -1 ? kFirstTabId : 0;
+        HWND sourceWindow = source != 0 ? ::GetDlgItem(dialog, source) : nullptr;
+        if (sourceWindow == nullptr && (context.flags & Embedded) != 0 &&
+            context.parentTabId >= 2) {
+            if (const DlgContext* parent = ParentContext(context); parent != nullptr) {
+                sourceWindow = ::GetDlgItem(DialogWindow(*parent), context.parentTabId);
+            }
+        }
+        if (sourceWindow != nullptr) context.pageBrush.reset(MakePageBrush(sourceWindow));
+    }
+    if (context.tabId == -1 && !context.pageBrush2) {
+        context.pageBrush2.reset(MakePageBrush(::GetDlgItem(dialog, kFirstTabId + 1)));
+    }
+    takeBackgroundSources(context);
+}
