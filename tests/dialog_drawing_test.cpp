@@ -83,22 +83,30 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     ASSERT_NE(face, kLightGrey) << "the rule could not be seen";
     FacePixels palette{}, full{}, plain{};
     COLORREF unchecked = 0;
+    LRESULT checkAfterClick = BST_UNCHECKED;
     TestDlg dialog(
         kDrawingDlg,
         [](TestDlg& self, int32_t id, DlgEvent& event) {
             if (event.code == EV_BITMAP && id == kFace24) self.Context().bitmap.id = kSecondBitmap;
-            return kEventDefault;
+            return event.code == EV_COMMAND && id == kPushLike ? 0 : kEventDefault;
         },
         kFaces);
     Script script({[&] {
-        repaint(dialog.m_hWnd);
-        palette = faceOf(dialog.item(kFace256));
-        full = faceOf(dialog.item(kFace24));
-        plain = faceOf(dialog.item(kFacePlain));
-        unchecked = pixelOf(dialog.item(kPushLike), 4, 4);
-        click(dialog.item(IDCANCEL));
-        return true;
-    }});
+                       repaint(dialog.m_hWnd);
+                       palette = faceOf(dialog.item(kFace256));
+                       full = faceOf(dialog.item(kFace24));
+                       plain = faceOf(dialog.item(kFacePlain));
+                       unchecked = pixelOf(dialog.item(kPushLike), 4, 4);
+                       // The owner-drawn check box keeps its state in its button object.
+                       click(dialog.item(kPushLike));
+                       return true;
+                   },
+                   [&] {
+                       if (dialog.count(EV_COMMAND, kPushLike) == 0) return false;
+                       checkAfterClick = SendMessageW(dialog.item(kPushLike), BM_GETCHECK, 0, 0);
+                       click(dialog.item(IDCANCEL));
+                       return true;
+                   }});
     EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
     EXPECT_EQ(palette.grey, face);
     EXPECT_EQ(palette.red, kRed);
@@ -106,6 +114,7 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     EXPECT_EQ(full.red, kRed);
     EXPECT_EQ(plain.corner, face) << "a face is filled with the field's background";
     EXPECT_NE(unchecked, GetColour(kCheckedColourIndex));
+    EXPECT_EQ(checkAfterClick, BST_CHECKED);
 }
 
 TEST_F(DialogDrawingTest, OnADialogBackgroundTransparentFacesDrawNoFillAndColoursFollowTheTable) {
