@@ -8,13 +8,16 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace dialog_harness;
 
-constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710;
+constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710, kObjectsDlg = 740;
+constexpr int kTab = 1401, kStaticOnTab = 1402, kButtonOnTab = 1403;
 constexpr int kFaceTransparent = 1101, kFacePlain = 1102, kFace256 = 1104, kFace24 = 1105,
               kPushLike = 1103, kEdit = 1107, kLabel = 1108;
 constexpr int32_t kSecondBitmap = 701;
@@ -196,6 +199,39 @@ TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTh
     EXPECT_EQ(ink[4].left - ink[2].left, 60);
     EXPECT_EQ(ink[5].left, ink[4].left) << "the middle part is not drawn";
     EXPECT_EQ(ink[5].count, ink[4].count);
+}
+
+TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
+    COLORREF underStatic = 0, tabInside = 0;
+    HWND source = nullptr, tab = nullptr;
+    TestDlg dialog(kObjectsDlg, [](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT) {
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<wchar_t*>(L"Page");
+            ::SendMessageW(self.item(kTab), TCM_INSERTITEMW, 0, LPARAM(&item));
+        }
+        return kEventDefault;
+    });
+    Script script({[&] {
+        repaint(dialog.m_hWnd);
+        tab = dialog.item(kTab);
+        const HWND label = dialog.item(kStaticOnTab);
+        RECT labelRect{}, tabRect{};
+        GetWindowRect(label, &labelRect);
+        GetWindowRect(tab, &tabRect);
+        // Right of the text, and inside the tab's page right of the static.
+        underStatic = pixelOf(label, labelRect.right - labelRect.left - 2, 2);
+        tabInside =
+            pixelOf(tab, labelRect.right - tabRect.left + 4, labelRect.top - tabRect.top + 2);
+        const FieldEntry* entry = dialog.Context().find(kButtonOnTab);
+        source = entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_EQ(underStatic, tabInside) << "the static is filled with the tab's page brush";
+    EXPECT_EQ(source, tab) << "a push button inside the tab control paints the tab under it";
 }
 
 TEST(CaptionLayout, SplitsAtTabsAndMovesOnlyCaptionsWithoutBlanksOrQuotes) {
