@@ -8,13 +8,16 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace dialog_harness;
 
-constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710;
+constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710, kObjectsDlg = 740;
+constexpr int kTab = 1401, kStaticOnTab = 1402, kButtonOnTab = 1403;
 constexpr int kFaceTransparent = 1101, kFacePlain = 1102, kFace256 = 1104, kFace24 = 1105,
               kPushLike = 1103, kEdit = 1107, kLabel = 1108;
 constexpr int32_t kSecondBitmap = 701;
@@ -83,22 +86,30 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     ASSERT_NE(face, kLightGrey) << "the rule could not be seen";
     FacePixels palette{}, full{}, plain{};
     COLORREF unchecked = 0;
+    LRESULT checkAfterClick = BST_UNCHECKED;
     TestDlg dialog(
         kDrawingDlg,
         [](TestDlg& self, int32_t id, DlgEvent& event) {
             if (event.code == EV_BITMAP && id == kFace24) self.Context().bitmap.id = kSecondBitmap;
-            return kEventDefault;
+            return event.code == EV_COMMAND && id == kPushLike ? 0 : kEventDefault;
         },
         kFaces);
     Script script({[&] {
-        repaint(dialog.m_hWnd);
-        palette = faceOf(dialog.item(kFace256));
-        full = faceOf(dialog.item(kFace24));
-        plain = faceOf(dialog.item(kFacePlain));
-        unchecked = pixelOf(dialog.item(kPushLike), 4, 4);
-        click(dialog.item(IDCANCEL));
-        return true;
-    }});
+                       repaint(dialog.m_hWnd);
+                       palette = faceOf(dialog.item(kFace256));
+                       full = faceOf(dialog.item(kFace24));
+                       plain = faceOf(dialog.item(kFacePlain));
+                       unchecked = pixelOf(dialog.item(kPushLike), 4, 4);
+                       // The owner-drawn check box keeps its state in its button object.
+                       click(dialog.item(kPushLike));
+                       return true;
+                   },
+                   [&] {
+                       if (dialog.count(EV_COMMAND, kPushLike) == 0) return false;
+                       checkAfterClick = SendMessageW(dialog.item(kPushLike), BM_GETCHECK, 0, 0);
+                       click(dialog.item(IDCANCEL));
+                       return true;
+                   }});
     EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
     EXPECT_EQ(palette.grey, face);
     EXPECT_EQ(palette.red, kRed);
@@ -106,6 +117,7 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     EXPECT_EQ(full.red, kRed);
     EXPECT_EQ(plain.corner, face) << "a face is filled with the field's background";
     EXPECT_NE(unchecked, GetColour(kCheckedColourIndex));
+    EXPECT_EQ(checkAfterClick, BST_CHECKED);
 }
 
 TEST_F(DialogDrawingTest, OnADialogBackgroundTransparentFacesDrawNoFillAndColoursFollowTheTable) {
@@ -187,6 +199,39 @@ TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTh
     EXPECT_EQ(ink[4].left - ink[2].left, 60);
     EXPECT_EQ(ink[5].left, ink[4].left) << "the middle part is not drawn";
     EXPECT_EQ(ink[5].count, ink[4].count);
+}
+
+TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
+    COLORREF underStatic = 0, tabInside = 0;
+    HWND source = nullptr, tab = nullptr;
+    TestDlg dialog(kObjectsDlg, [](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT) {
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<wchar_t*>(L"Page");
+            ::SendMessageW(self.item(kTab), TCM_INSERTITEMW, 0, LPARAM(&item));
+        }
+        return kEventDefault;
+    });
+    Script script({[&] {
+        repaint(dialog.m_hWnd);
+        tab = dialog.item(kTab);
+        const HWND label = dialog.item(kStaticOnTab);
+        RECT labelRect{}, tabRect{};
+        GetWindowRect(label, &labelRect);
+        GetWindowRect(tab, &tabRect);
+        // Right of the text, and inside the tab's page right of the static.
+        underStatic = pixelOf(label, labelRect.right - labelRect.left - 2, 2);
+        tabInside =
+            pixelOf(tab, labelRect.right - tabRect.left + 4, labelRect.top - tabRect.top + 2);
+        const FieldEntry* entry = dialog.Context().find(kButtonOnTab);
+        source = entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_EQ(underStatic, tabInside) << "the static is filled with the tab's page brush";
+    EXPECT_EQ(source, tab) << "a push button inside the tab control paints the tab under it";
 }
 
 TEST(CaptionLayout, SplitsAtTabsAndMovesOnlyCaptionsWithoutBlanksOrQuotes) {

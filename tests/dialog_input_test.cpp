@@ -295,7 +295,7 @@ TEST_F(DialogInputTest, StepScrollAppliesTheLastRequestWithinTheRange) {
     EXPECT_EQ(dialog.count(EV_WHEELUP), 0);
 }
 
-TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItBeforeTheFocusMoves) {
+TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItAndCtrlAIsTakenByTheDialog) {
     wchar_t text[32] = L"";
     TestDlg dialog(kInputDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
         if (event.code == EV_INIT) {
@@ -305,6 +305,7 @@ TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItBeforeTheFocusMove
         return kEventDefault;
     });
     int tools = -1, toolsAfterRemoval = -1;
+    std::wstring afterTab;
     Script script({[&] {
                        SetForegroundWindow(dialog.m_hWnd);
                        SetFocus(dialog.item(kEdit));
@@ -317,6 +318,15 @@ TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItBeforeTheFocusMove
                    },
                    [&] {
                        if (GetFocus() == dialog.item(kEdit)) return false;
+                       afterTab = text;
+                       // Ctrl+A in the field: the dialog takes the character itself.
+                       SetFocus(dialog.item(kEdit));
+                       keys({{VK_CONTROL, false}, {'A', false}, {'A', true}, {VK_CONTROL, true}});
+                       keys({{'B', false}, {'B', true}});
+                       return true;
+                   },
+                   [&] {
+                       if (dialog.count(EV_CHAR) == 0) return false;
                        const HWND tips =
                            dialog.Context().tooltip ? dialog.Context().tooltip->m_hWnd : nullptr;
                        tools = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
@@ -330,9 +340,13 @@ TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItBeforeTheFocusMove
     const int changed = indexOf(dialog, EV_CHANGED, kEdit);
     ASSERT_GE(changed, 0);
     EXPECT_LT(changed, indexOf(dialog, EV_BLUR, kEdit));
-    EXPECT_STREQ(text, L"abc");
+    EXPECT_EQ(afterTab, L"abc");
     EXPECT_EQ(tools, 1);
     EXPECT_EQ(toolsAfterRemoval, 0);
+    int ctrlA = 0;
+    for (const Seen& s : dialog.seen) ctrlA += s.code == EV_CHAR && s.value == 1 ? 1 : 0;
+    EXPECT_EQ(ctrlA, 0) << "Ctrl+A is consumed";
+    EXPECT_GE(dialog.count(EV_CHAR, kEdit), 1) << "other characters reach the field";
 }
 
 // The parent shows one page per tab; Ctrl+Tab and the tab control switch them.

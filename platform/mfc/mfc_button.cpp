@@ -66,9 +66,19 @@ void CMFCButton::toggleCheck() noexcept {
     case Kind::ThreeState:
         check_ = (check_ + 1) % 3;
         break;
-    case Kind::AutoRadio:
+    case Kind::AutoRadio: {
         check_ = BST_CHECKED;
+        // The other buttons of the group go out, as the system's radio buttons do.
+        const HWND parent = ::GetParent(m_hWnd);
+        HWND other = ::GetNextDlgGroupItem(parent, m_hWnd, FALSE);
+        for (int guard = 0; other != nullptr && other != m_hWnd && guard < 256; ++guard) {
+            if ((::SendMessageW(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0) {
+                ::SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
+            }
+            other = ::GetNextDlgGroupItem(parent, other, FALSE);
+        }
         break;
+    }
     default:
         return;
     }
