@@ -249,7 +249,21 @@ TEST_F(PLUtilDialogs, AboutBoxShowsLibraryAndServerWithTheirDates) {
     }
 }
 
-TEST(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
+// No server: the service is registered but disabled, so no start of the utility brings it up.
+class PLUtilOptions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        stopService();
+        ASSERT_TRUE(installService());
+        ASSERT_TRUE(setServiceEnabled(false));
+    }
+    void TearDown() override {
+        setServiceEnabled(true);
+        setLanguage(nullptr);
+    }
+};
+
+TEST_F(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
     const std::wstring folder = makeScratchProgramFolder(L"plutil_options_");
     const std::wstring program = folder + L"\\plutil_probe.exe";
     const std::wstring long80(80, L'x');
@@ -285,7 +299,7 @@ TEST(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
     removeFolder(folder);
 }
 
-TEST(PLUtilOptions, ShippedEnglishTextsAndASecondInstanceNumbered) {
+TEST_F(PLUtilOptions, ShippedEnglishTextsAndASecondInstanceNumbered) {
     setLanguage(L"1033");
     Utility first;
     ASSERT_TRUE(first.waitForFrame());

@@ -157,31 +157,37 @@ void Utility::pressF5() const {
     PostMessageW(view(), WM_KEYUP, VK_F5, 1 | (kF5Scan << 16) | (3u << 30));
 }
 
+namespace {
+
+struct DialogSearch {
+    DWORD process;
+    const wchar_t* title;
+    int controlId;
+    HWND found;
+};
+
+BOOL CALLBACK matchDialog(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<DialogSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    wchar_t text[128] = L"", cls[32] = L"";
+    GetWindowTextW(w, text, 128);
+    GetClassNameW(w, cls, 32);
+    if (owner == s->process && IsWindowVisible(w) && wcscmp(cls, L"#32770") == 0 &&
+        (!s->title || wcscmp(text, s->title) == 0) &&
+        (s->controlId == 0 || GetDlgItem(w, s->controlId))) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
 HWND Utility::waitForDialog(const wchar_t* title, DWORD ms, int controlId) const {
-    struct Search {
-        DWORD process;
-        const wchar_t* title;
-        int controlId;
-        HWND found;
-    } search{child_.id, title, controlId, nullptr};
+    DialogSearch search{child_.id, title, controlId, nullptr};
     for (DWORD waited = 0; waited <= ms; waited += 25) {
-        EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                wchar_t text[128] = L"", cls[32] = L"";
-                GetWindowTextW(w, text, 128);
-                GetClassNameW(w, cls, 32);
-                if (owner == s->process && IsWindowVisible(w) && wcscmp(cls, L"#32770") == 0 &&
-                    (!s->title || wcscmp(text, s->title) == 0) &&
-                    (s->controlId == 0 || GetDlgItem(w, s->controlId))) {
-                    s->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(25);
     }

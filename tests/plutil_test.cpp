@@ -42,6 +42,16 @@ bool waitForService(DWORD state, DWORD ms = 15000) {
     return false;
 }
 
+// Other test programs of the prefix expect no registered service: it goes with this program.
+class ServiceRemoval : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        setServiceEnabled(true);
+        uninstallService();
+    }
+};
+const auto* const serviceRemoval = ::testing::AddGlobalTestEnvironment(new ServiceRemoval);
+
 } // namespace
 
 TEST_F(PLUtilTest, ServerDownAtStartThenF5ConnectsAndRefreshes) {
