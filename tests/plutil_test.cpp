@@ -144,6 +144,11 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
     utility.command(1001);
     EXPECT_TRUE(waitForService(SERVICE_STOPPED));
     EXPECT_EQ(utility.waitForDialog(L"PLUtil", 1000), nullptr);
+    // It stays stopped: no reconnecting (which would start the service again) after the user's
+    // own stop.
+    Sleep(4500);
+    EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED));
+    EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), 0);
     EXPECT_EQ(utility.close(), 0);
 }
 

@@ -90,7 +90,11 @@ void refresh() noexcept {
 void stopServer() noexcept {
     UtilState& state = utilState();
     state.serviceState = state.serviceInstalled;
-    if (PL_EndServer() == 0) AfxMessageBox(uiText(L"NSVR"), MB_OK);
+    if (PL_EndServer() == 0) {
+        AfxMessageBox(uiText(L"NSVR"), MB_OK);
+        return;
+    }
+    state.stoppedByUser = 1;
 }
 
 void startAsService() noexcept {

@@ -20,20 +20,28 @@ int32_t connectServer() noexcept {
     const int init = PL_Init(onNotification);
     utilTrace("PL_Init = %d", init);
     if (init != 0) return init;
+    utilState().stoppedByUser = 0;
     const int dump = PL_SetDumpWnd(mainWindow());
     utilTrace("PL_SetDump = %d", dump);
     return dump;
 }
 
 // Runs on the library's listener thread. Slot 0 is the server's loss: the start-as-service
-// command is checked again at the next menu update, and since a server that died or was killed
-// sends no relay message of its own, the loss is posted to the main window as one, so that the
-// reconnect timer starts on the user-interface thread in every case.
+// command is checked again at the next menu update. A server that died or was killed sends no
+// relay message of its own, so the loss is posted to the main window, where it starts the
+// reconnect timer on the user-interface thread like a relay message with first value 0.
 void onNotification(int slot, int) {
     if (slot != 0) return;
     UtilState& state = utilState();
     state.serviceState = state.serviceInstalled;
-    if (const HWND window = state.frame) PostMessageW(window, state.relayMsg, 0, 0);
+    if (const HWND window = state.frame) PostMessageW(window, kServerLostMessage, 0, 0);
+}
+
+// After the user's own stop command the server is meant to stay away: no reconnecting then (the
+// client library would start the service again), until the user connects or starts it.
+LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    if (!utilState().stoppedByUser) startReconnectTimer();
+    return 1;
 }
 
 LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {

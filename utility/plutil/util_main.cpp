@@ -127,6 +127,7 @@ int32_t ProgramMain(int, wchar_t**) {
     state.relayMsg = PL_DumpMessage();
     RegisterMessageHandler(state.relayMsg, onRelayMessage);
     RegisterMessageHandler(WM_QUERYENDSESSION, onQueryEndSession);
+    RegisterMessageHandler(kServerLostMessage, onServerLost);
     DrawSurface* surface = CurrentSurface;
     BeginOutput(surface);
     SetScreenFont(surface, ANSI_FIXED_FONT);

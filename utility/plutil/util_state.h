@@ -17,6 +17,7 @@ struct UtilState {
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
+    uint8_t stoppedByUser = 0; // the user ended the server: its loss starts no reconnecting
     wchar_t title[64] = L"PLUtil";
 };
 UtilState& utilState() noexcept;
@@ -34,6 +35,9 @@ void readOptionsFile() noexcept;
 [[nodiscard]] int32_t connectServer() noexcept;
 void onNotification(int slot, int value);
 LRESULT onRelayMessage(struct ScreenWindow* screen, UINT message, WPARAM first, LPARAM second);
+// The loss the library reported, posted by onNotification to the user-interface thread.
+inline constexpr UINT kServerLostMessage = WM_APP + 0x20;
+LRESULT onServerLost(struct ScreenWindow* screen, UINT message, WPARAM first, LPARAM second);
 void startReconnectTimer() noexcept;
 // One reconnect attempt while the timer runs (from the main routine's event handler).
 void reconnectStep() noexcept;
