@@ -1,0 +1,240 @@
+// The test-side half of driving PLUtil: trace console, service, utility process, scratch folders.
+#include "plutil_harness.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace plutiltest {
+namespace {
+
+constexpr wchar_t kProbeName[] = L"plutil_probe.exe";
+constexpr UINT kReportMenuStates = WM_APP + 2;
+constexpr UINT kReportMenuText = WM_APP + 3;
+constexpr DWORD kMessageTimeoutMs = 20000;
+
+std::wstring tempFile(const wchar_t* stem) {
+    static int counter = 0;
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + stem + std::to_wstring(GetCurrentProcessId()) + L"_" +
+           std::to_wstring(++counter);
+}
+
+bool hasView(HWND window) {
+    wchar_t title[64] = L"";
+    GetWindowTextW(window, title, 64);
+    return GetDlgItem(window, 0xE900) != nullptr && std::wstring(title).rfind(L"PLUtil (", 0) == 0;
+}
+
+} // namespace
+
+TraceConsole::TraceConsole() : path_(tempFile(L"plutil_trace_") + L".log") {
+    DeleteFileW(path_.c_str());
+    console_ = pltest::startSibling(L"tracecon.exe", L"--log \"" + path_ + L"\"");
+    for (int i = 0; i < 200 && !ready(); ++i) Sleep(25);
+}
+
+TraceConsole::~TraceConsole() {
+    if (HWND window = FindWindowW(nullptr, L"StdOut1")) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (console_ && WaitForSingleObject(console_.process.get(), 5000) != WAIT_OBJECT_0)
+        TerminateProcess(console_.process.get(), 1);
+    DeleteFileW(path_.c_str());
+}
+
+bool TraceConsole::ready() const {
+    return FindWindowW(nullptr, L"StdOut1") != nullptr;
+}
+
+std::vector<std::string> TraceConsole::lines() const {
+    std::vector<std::string> result;
+    std::ifstream in(std::string(path_.begin(), path_.end()), std::ios::binary);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        result.push_back(l);
+    }
+    return result;
+}
+
+std::string TraceConsole::text() const {
+    std::string all;
+    for (const std::string& l : lines()) all += l + "\n";
+    return all;
+}
+
+int TraceConsole::count(const std::string& line) const {
+    int n = 0;
+    for (const std::string& l : lines()) n += l == line ? 1 : 0;
+    return n;
+}
+
+bool TraceConsole::waitFor(const std::string& line, int times, DWORD ms) const {
+    for (DWORD waited = 0; waited <= ms; waited += 50) {
+        if (count(line) >= times) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+void setLanguage(const wchar_t* id) {
+    HKEY raw = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Torvane", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &raw, nullptr) != ERROR_SUCCESS)
+        return;
+    plwin::UniqueRegKey key(raw);
+    if (id) {
+        RegSetValueExW(raw, L"LanguageID", 0, REG_SZ, reinterpret_cast<const BYTE*>(id),
+                       static_cast<DWORD>((wcslen(id) + 1) * sizeof(wchar_t)));
+    } else {
+        RegDeleteValueW(raw, L"LanguageID");
+    }
+}
+
+Utility::Utility(const std::wstring& exePath) {
+    const std::wstring path = exePath.empty() ? pltest::siblingPath(kProbeName) : exePath;
+    std::wstring line = L"\"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &info)) {
+        child_.process.reset(info.hProcess);
+        CloseHandle(info.hThread);
+        child_.id = info.dwProcessId;
+    }
+}
+
+Utility::~Utility() {
+    if (child_ && WaitForSingleObject(child_.process.get(), 0) == WAIT_TIMEOUT) {
+        if (close() == -1) {
+            TerminateProcess(child_.process.get(), 99);
+            WaitForSingleObject(child_.process.get(), 5000);
+        }
+    }
+}
+
+HWND Utility::waitForFrame(DWORD ms) {
+    for (DWORD waited = 0; waited <= ms; waited += 25) {
+        frame_ = pltest::findProcessWindow(child_.id, hasView);
+        if (frame_) return frame_;
+        if (WaitForSingleObject(child_.process.get(), 25) == WAIT_OBJECT_0) break;
+    }
+    return nullptr;
+}
+
+long Utility::menuStates() const {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(frame_, kReportMenuStates, 0, 0, SMTO_BLOCK, kMessageTimeoutMs,
+                             &answer) ||
+        !(answer & 0x100))
+        return -1;
+    return static_cast<long>(answer & 0xFF);
+}
+
+std::wstring Utility::menuText(UINT id, int position) const {
+    DWORD_PTR atom = 0;
+    if (!SendMessageTimeoutW(frame_, kReportMenuText, id, position, SMTO_BLOCK, kMessageTimeoutMs,
+                             &atom) ||
+        atom == 0)
+        return L"";
+    wchar_t text[256] = L"";
+    GlobalGetAtomNameW(static_cast<ATOM>(atom), text, 256);
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+    return text;
+}
+
+void Utility::command(UINT id) const {
+    PostMessageW(frame_, WM_COMMAND, id, 0);
+}
+
+void Utility::typeChar(wchar_t c) const {
+    const UINT scan = MapVirtualKeyW(VkKeyScanW(c) & 0xFF, MAPVK_VK_TO_VSC);
+    PostMessageW(view(), WM_CHAR, c, static_cast<LPARAM>(1 | (scan << 16)));
+}
+
+void Utility::pressF5() const {
+    constexpr LPARAM kF5Scan = 0x3F;
+    PostMessageW(view(), WM_KEYDOWN, VK_F5, 1 | (kF5Scan << 16));
+    PostMessageW(view(), WM_KEYUP, VK_F5, 1 | (kF5Scan << 16) | (3u << 30));
+}
+
+namespace {
+
+struct DialogSearch {
+    DWORD process;
+    const wchar_t* title;
+    int controlId;
+    HWND found;
+};
+
+BOOL CALLBACK matchDialog(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<DialogSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    wchar_t text[128] = L"", cls[32] = L"";
+    GetWindowTextW(w, text, 128);
+    GetClassNameW(w, cls, 32);
+    if (owner == s->process && IsWindowVisible(w) && wcscmp(cls, L"#32770") == 0 &&
+        (!s->title || wcscmp(text, s->title) == 0) &&
+        (s->controlId == 0 || GetDlgItem(w, s->controlId))) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND Utility::waitForDialog(const wchar_t* title, DWORD ms, int controlId) const {
+    DialogSearch search{child_.id, title, controlId, nullptr};
+    for (DWORD waited = 0; waited <= ms; waited += 25) {
+        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(25);
+    }
+    return nullptr;
+}
+
+long Utility::close() {
+    if (!child_) return -1;
+    if (frame_) PostMessageW(frame_, WM_COMMAND, 9997, 0);
+    if (WaitForSingleObject(child_.process.get(), 20000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(child_.process.get(), &code);
+    return static_cast<long>(code);
+}
+
+std::wstring makeScratchProgramFolder(const wchar_t* name) {
+    const std::wstring folder = tempFile(name);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CopyFileW(pltest::siblingPath(kProbeName).c_str(), (folder + L"\\" + kProbeName).c_str(),
+              FALSE);
+    CopyFileW(pltest::siblingPath(L"PL2DLL.dll").c_str(), (folder + L"\\PL2DLL.dll").c_str(),
+              FALSE);
+    return folder;
+}
+
+void removeFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+bool writeUtf16File(const std::wstring& path, const std::wstring& text) {
+    plwin::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const wchar_t mark = 0xFEFF;
+    DWORD written = 0;
+    return WriteFile(file.get(), &mark, sizeof mark, &written, nullptr) &&
+           WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)),
+                     &written, nullptr);
+}
+
+} // namespace plutiltest

@@ -1,0 +1,174 @@
+// PLUtil end to end: the probe build of the utility as a process of its own, the reference server
+// as the real service of the prefix (started, stopped and killed), the trace console's log, and
+// real menu commands and keys; what the user and the server see is checked.
+#include "plutil_harness.h"
+#include "server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace plutiltest;
+
+namespace {
+
+constexpr long kTopmostChecked = 1, kFontChecked = 2, kStartServiceGreyed = 4;
+
+// Each test starts with the service registered and stopped and the language set to English.
+class PLUtilTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        stopService();
+        ASSERT_TRUE(installService());
+        ASSERT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED));
+        setLanguage(L"1033");
+        ASSERT_TRUE(trace_.ready());
+    }
+    void TearDown() override {
+        setServiceEnabled(true);
+        stopService();
+        setLanguage(nullptr);
+    }
+    static std::string counted(const char* command) { return serviceControl(command); }
+
+    TraceConsole trace_;
+};
+
+bool waitForService(DWORD state, DWORD ms = 15000) {
+    for (DWORD waited = 0; waited <= ms; waited += 50) {
+        if (serviceState() == state) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// Other test programs of the prefix expect no registered service: it goes with this program.
+class ServiceRemoval : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        setServiceEnabled(true);
+        uninstallService();
+    }
+};
+const auto* const serviceRemoval = ::testing::AddGlobalTestEnvironment(new ServiceRemoval);
+
+} // namespace
+
+TEST_F(PLUtilTest, ServerDownAtStartThenF5ConnectsAndRefreshes) {
+    uninstallService();
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    EXPECT_TRUE(trace_.waitFor("PL_Init = -102"));
+    EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
+        << "no service registered: start as service stays disabled";
+
+    ASSERT_TRUE(installService());
+    ASSERT_TRUE(startService());
+    utility.pressF5();
+    ASSERT_TRUE(trace_.waitFor("PL_Init = 0"));
+    EXPECT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    for (int i = 0; i < 100 && counted("count 4") != "OK 1"; ++i) Sleep(50);
+    EXPECT_EQ(counted("count 4"), "OK 1") << "the server counts one refresh";
+    EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
+        << "not registered when this run started: disabled for the whole run";
+}
+
+TEST_F(PLUtilTest, ReconnectsOnceAfterEachLossAndTheTimerStops) {
+    ASSERT_TRUE(startService());
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
+        << "the service runs: disabled";
+    // The server goes three times: the service stopped (twice) and a server process killed; the
+    // service is disabled meanwhile, so that the library's own service start cannot bring it back
+    // before the test does. The second time a console server comes back in its place, and that
+    // one is killed the third time (the service manager would not see a killed service's end).
+    pltest::ServerProcess console;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(setServiceEnabled(false));
+        if (round == 3) {
+            console.kill();
+        } else {
+            ASSERT_TRUE(stopService());
+        }
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", round, 40000));
+        ASSERT_EQ(trace_.count("PLUTIL: reconnected successfully"), round - 1);
+        if (round == 2) {
+            ASSERT_TRUE(console.start());
+        } else {
+            ASSERT_TRUE(setServiceEnabled(true));
+            ASSERT_TRUE(startService());
+        }
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully", round));
+        const int failed = trace_.count("PLUTIL: reconnect failed");
+        Sleep(4500); // two periods of the timer: it must have stopped
+        EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), failed);
+        EXPECT_EQ(trace_.count("PLUTIL: reconnected successfully"), round);
+    }
+    EXPECT_EQ(utility.close(), 0);
+}
+
+TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions) {
+    ASSERT_TRUE(setServiceEnabled(false)); // the first connect must not start it
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_Init = -102"));
+    EXPECT_EQ(utility.menuStates(), 0) << "registered and stopped: enabled, nothing checked";
+
+    utility.typeChar(L't');
+    for (int i = 0; i < 100 && !(GetWindowLongW(utility.frame(), GWL_EXSTYLE) & WS_EX_TOPMOST); ++i)
+        Sleep(20);
+    EXPECT_TRUE(GetWindowLongW(utility.frame(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(utility.menuStates() & kTopmostChecked, kTopmostChecked);
+    utility.typeChar(L'f');
+    utility.typeChar(L't');
+    for (int i = 0; i < 100 && (GetWindowLongW(utility.frame(), GWL_EXSTYLE) & WS_EX_TOPMOST); ++i)
+        Sleep(20);
+    EXPECT_FALSE(GetWindowLongW(utility.frame(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(utility.menuStates() & (kTopmostChecked | kFontChecked), kFontChecked)
+        << trace_.text();
+    utility.typeChar(L'f');
+    for (int i = 0; i < 100 && (utility.menuStates() & kFontChecked); ++i) Sleep(20);
+    EXPECT_EQ(utility.menuStates() & kFontChecked, 0);
+
+    // Start as service with the service stopped: the end command finds no server, the service
+    // starts, and the reconnect timer connects.
+    ASSERT_TRUE(setServiceEnabled(true));
+    utility.command(1009);
+    ASSERT_TRUE(waitForService(SERVICE_RUNNING));
+    ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully"));
+    EXPECT_EQ(trace_.count("Server stopped!"), 0);
+    // Stop server while one runs: the server ends (so does the service), no message box.
+    utility.command(1001);
+    EXPECT_TRUE(waitForService(SERVICE_STOPPED));
+    EXPECT_EQ(utility.waitForDialog(L"PLUtil", 1000), nullptr);
+    // It stays stopped: no reconnecting (which would start the service again) after the user's
+    // own stop.
+    Sleep(4500);
+    EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED));
+    EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), 0);
+    EXPECT_EQ(utility.close(), 0);
+}
+
+TEST_F(PLUtilTest, StopServerWithoutServerShowsTheMessage) {
+    ASSERT_TRUE(setServiceEnabled(false));
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_Init = -102"));
+    utility.command(1001);
+    HWND box = utility.waitForDialog(L"PLUtil");
+    ASSERT_NE(box, nullptr) << "the message box of the stop command";
+    bool found = false;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[128] = L"";
+        GetWindowTextW(child, text, 128);
+        found = found || std::wstring(text) == L"The server is not running.";
+    }
+    EXPECT_TRUE(found) << "the English text of NSVR";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(utility.close(), 0);
+}

@@ -1,0 +1,47 @@
+// The account dialog and its command: OK stores the name with the password's digest, protected
+// for the current user; any other end stores nothing. The password lives only in the dialog's
+// field and in the edit control, and is wiped from the field when the dialog goes.
+#include "account_dialog.h"
+
+#include "field_formats.h"
+#include "field_rules.h"
+#include "ui_texts.h"
+#include "util_state.h"
+
+namespace {
+
+constexpr uint32_t kPlaceOverOwner = 5;
+
+} // namespace
+
+CUsrPwDlg::CUsrPwDlg() noexcept : CZentDlg(kAccountTemplate) {
+    placementWord_ = kPlaceOverOwner;
+    readStoredAccountName(accountName);
+}
+
+CUsrPwDlg::~CUsrPwDlg() {
+    SecureZeroMemory(password, sizeof password);
+}
+
+int32_t CUsrPwDlg::OnEvent(int32_t, DlgEvent& event) {
+    if (event.code != EV_INIT) return kEventDefault;
+    SetTitle(L"Pellorin");
+    BindField(kAccountNameEdit, fieldFormat(kValueText, kAccountNameChars - 1), 0, accountName);
+    BindField(kPasswordEdit, fieldFormat(kValueText, kPasswordChars - 1), 0, password);
+    SetItemText(IDOK, uiText(L"PWD0"));
+    SetItemText(IDCANCEL, uiText(L"PWD1"));
+    SetItemText(kNameLabel, uiText(L"PWD2"));
+    SetItemText(kPasswordLabel, uiText(L"PWD3"));
+    if (accountName[0] != L'\0') FocusField(kPasswordEdit);
+    return kEventDefault;
+}
+
+void runAccountDialog() noexcept {
+    CUsrPwDlg dialog;
+    if (dialog.RunModal(CZentDlg::kRunTickTimer) != IDOK) return;
+    wchar_t value[kAccountValueChars];
+    const int chars = buildAccountValue(dialog.accountName, dialog.password, value);
+    SecureZeroMemory(dialog.password, sizeof dialog.password);
+    (void)storeAccountValue(value, chars);
+    SecureZeroMemory(value, sizeof value);
+}

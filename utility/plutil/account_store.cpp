@@ -1,0 +1,86 @@
+// The account value in the registry: HKEY_CURRENT_USER\Software\Torvane\Pellorin2, "USER",
+// protected for the current user with the platform's data protection. A plain REG_MULTI_SZ of an
+// earlier version is still read. Every unprotected copy is wiped before its memory goes back.
+#include "account_value.h"
+
+#include "unique_handle.h"
+
+#include <windows.h>
+
+#include <dpapi.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t kAccountKey[] = L"Software\\Torvane\\Pellorin2";
+constexpr wchar_t kAccountValueName[] = L"USER";
+// A protected value is larger than its text; anything beyond this is not one we wrote.
+constexpr DWORD kStoredValueMaxBytes = 8192;
+
+// Wipes and frees the output of CryptUnprotectData.
+struct PlainBlob {
+    DATA_BLOB blob{};
+    ~PlainBlob() {
+        if (blob.pbData) {
+            SecureZeroMemory(blob.pbData, blob.cbData);
+            LocalFree(blob.pbData);
+        }
+    }
+};
+
+} // namespace
+
+bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
+    name[0] = L'\0';
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, KEY_READ, &raw) != ERROR_SUCCESS)
+        return false;
+    plwin::UniqueRegKey key(raw);
+    BYTE bytes[kStoredValueMaxBytes];
+    DWORD type = 0, size = sizeof bytes;
+    if (RegQueryValueExW(key.get(), kAccountValueName, nullptr, &type, bytes, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    const BYTE* source = bytes;
+    std::size_t sourceBytes = size;
+    PlainBlob plain;
+    if (type == REG_BINARY) {
+        DATA_BLOB sealed{size, bytes};
+        if (!CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr,
+                                CRYPTPROTECT_UI_FORBIDDEN, &plain.blob))
+            return false;
+        source = plain.blob.pbData;
+        sourceBytes = plain.blob.cbData;
+    } else if (type != REG_MULTI_SZ) {
+        return false;
+    }
+    const std::size_t chars =
+        std::min<std::size_t>(sourceBytes / sizeof(wchar_t), kStoredAccountChars);
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(source);
+    std::size_t n = 0;
+    while (n < chars && n < kAccountNameChars - 1 && text[n] != L'\0') ++n;
+    std::wmemcpy(name, text, n);
+    name[n] = L'\0';
+    SecureZeroMemory(bytes, sizeof bytes);
+    return true;
+}
+
+bool storeAccountValue(const wchar_t* value, int chars) noexcept {
+    if (chars <= 0) return false;
+    HKEY raw = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &raw, nullptr) != ERROR_SUCCESS)
+        return false;
+    plwin::UniqueRegKey key(raw);
+    DATA_BLOB plain{static_cast<DWORD>(chars * sizeof(wchar_t)),
+                    reinterpret_cast<BYTE*>(const_cast<wchar_t*>(value))};
+    DATA_BLOB sealed{};
+    if (!CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                          &sealed))
+        return false;
+    plwin::UniqueLocalMemory sealedOwner(sealed.pbData);
+    return RegSetValueExW(key.get(), kAccountValueName, 0, REG_BINARY, sealed.pbData,
+                          sealed.cbData) == ERROR_SUCCESS;
+}

@@ -1,0 +1,148 @@
+// The utility's commands and their menu states: refresh, stop the server, start it as the
+// service, always on top and the system font; the two dialogs are in their own files.
+#include "util_state.h"
+
+#include "ctr_view.h"
+#include "mfc_msgbox.h"
+#include "pl2dll.h"
+#include "program.h"
+#include "runtime_state.h"
+#include "ui_texts.h"
+#include "unique_handle.h"
+
+namespace {
+
+constexpr uint32_t kRefresh = 1002, kTopmost = 1005, kSystemFont = 1006, kAccount = 1011,
+                   kStartService = 1009, kStopServer = 1001, kAbout = 1007;
+constexpr DWORD kServerStopPauseMs = 1000;
+constexpr std::size_t kMessageChars = 256;
+
+bool systemFontSelected() noexcept {
+    return CurrentSurface && CurrentSurface->state &&
+           CurrentSurface->state->stockFont == GetStockObject(SYSTEM_FIXED_FONT);
+}
+
+} // namespace
+
+void ProgramCommand(uint32_t code) {
+    if (code < CMD_CHOSEN || code > CMD_CHOSEN + 0xFFFF) return;
+    switch (code & 0xFFFF) {
+    case kRefresh:
+        refresh();
+        break;
+    case kTopmost:
+        toggleTopmost();
+        break;
+    case kSystemFont:
+        toggleSystemFont();
+        break;
+    case kAccount:
+        runAccountDialog();
+        break;
+    case kStartService:
+        startAsService();
+        break;
+    case kStopServer:
+        stopServer();
+        break;
+    case kAbout:
+        runAboutDialog();
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t ProgramCommandState(uint32_t id, wchar_t*) {
+    UtilState& state = utilState();
+    switch (id) {
+    case kTopmost:
+        return state.topmost ? CS_CHECKED : 0;
+    case kSystemFont:
+        return systemFontSelected() ? CS_CHECKED : 0;
+    case kStartService:
+        if (state.serviceState == kServiceCheckAgain) checkService();
+        return state.serviceState == 0 ? CS_DISABLED : 0;
+    default:
+        return 0;
+    }
+}
+
+void checkService() noexcept {
+    utilTrace("*****chkService*****");
+    UtilState& state = utilState();
+    state.serviceState = 0;
+    plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return;
+    plwin::UniqueServiceHandle service(
+        OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
+    if (!service) return;
+    SERVICE_STATUS status{};
+    const bool running =
+        QueryServiceStatus(service.get(), &status) && status.dwCurrentState == SERVICE_RUNNING;
+    if (!running) state.serviceState = 1;
+}
+
+void refresh() noexcept {
+    if (connectServer() == 0) (void)PL_Refresh();
+}
+
+void stopServer() noexcept {
+    UtilState& state = utilState();
+    state.serviceState = state.serviceInstalled;
+    if (PL_EndServer() == 0) {
+        AfxMessageBox(uiText(L"NSVR"), MB_OK);
+        return;
+    }
+    state.stoppedByUser = 1;
+}
+
+void startAsService() noexcept {
+    UtilState& state = utilState();
+    if (state.serviceState == 0) return;
+    DWORD error = 0;
+    {
+        plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+        plwin::UniqueServiceHandle service;
+        if (manager) {
+            service.reset(
+                OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
+        }
+        SERVICE_STATUS status{};
+        if (!service) {
+            error = GetLastError();
+        } else if (QueryServiceStatus(service.get(), &status) &&
+                   status.dwCurrentState == SERVICE_RUNNING) {
+            utilTrace("already running as Service!");
+            state.serviceState = 0;
+        } else {
+            if (PL_EndServer() == 1) {
+                utilTrace("Server stopped!");
+                Sleep(kServerStopPauseMs);
+            }
+            if (!StartServiceW(service.get(), 0, nullptr)) error = GetLastError();
+            startReconnectTimer();
+        }
+    }
+    if (error == 0) return;
+    wchar_t text[kMessageChars];
+    formatWithNumber(uiText(L"LIC1"), static_cast<long>(error), text, kMessageChars);
+    AfxMessageBox(text, MB_OK);
+}
+
+void toggleTopmost() noexcept {
+    UtilState& state = utilState();
+    state.topmost = state.topmost ? 0 : 1;
+    SetWindowPos(mainWindow(), state.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void toggleSystemFont() noexcept {
+    DrawSurface* surface = CurrentSurface;
+    if (!surface) return;
+    SetScreenFont(surface, systemFontSelected() ? ANSI_FIXED_FONT : SYSTEM_FIXED_FONT);
+    if (CurrentView && CurrentView->m_hWnd) {
+        InvalidateRect(CurrentView->m_hWnd, nullptr, FALSE);
+        UpdateWindow(CurrentView->m_hWnd);
+    }
+}

@@ -1,0 +1,69 @@
+// Connection to the server through the client library and the way back after its loss: the
+// library reports the loss with a relay message of first value 0, which starts a 2-second thread
+// timer; each tick wakes the event loop, whose handler tries to connect until it succeeds.
+#include "util_state.h"
+
+#include "events.h"
+#include "pl2dll.h"
+
+namespace {
+
+constexpr UINT kReconnectPeriodMs = 2000;
+
+void CALLBACK onReconnectTimer(HWND, UINT, UINT_PTR, DWORD) {
+    PostPointerEvent();
+}
+
+} // namespace
+
+int32_t connectServer() noexcept {
+    const int init = PL_Init(onNotification);
+    utilTrace("PL_Init = %d", init);
+    if (init != 0) return init;
+    utilState().stoppedByUser = 0;
+    const int dump = PL_SetDumpWnd(mainWindow());
+    utilTrace("PL_SetDump = %d", dump);
+    return dump;
+}
+
+// Runs on the library's listener thread. Slot 0 is the server's loss: the start-as-service
+// command is checked again at the next menu update. A server that died or was killed sends no
+// relay message of its own, so the loss is posted to the main window, where it starts the
+// reconnect timer on the user-interface thread like a relay message with first value 0.
+void onNotification(int slot, int) {
+    if (slot != 0) return;
+    UtilState& state = utilState();
+    state.serviceState = state.serviceInstalled;
+    if (const HWND window = state.frame) PostMessageW(window, kServerLostMessage, 0, 0);
+}
+
+// After the user's own stop command the server is meant to stay away: no reconnecting then (the
+// client library would start the service again), until the user connects or starts it.
+LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    if (!utilState().stoppedByUser) startReconnectTimer();
+    return 1;
+}
+
+LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {
+    if (first == 0) startReconnectTimer();
+    return 1;
+}
+
+// A loss reported while the timer already runs leaves that timer running: one timer, one id.
+void startReconnectTimer() noexcept {
+    UtilState& state = utilState();
+    if (state.reconnectTimer) return;
+    state.reconnectTimer = SetTimer(nullptr, 0, kReconnectPeriodMs, onReconnectTimer);
+}
+
+void reconnectStep() noexcept {
+    UtilState& state = utilState();
+    if (!state.reconnectTimer) return;
+    if (connectServer() != 0) {
+        utilTrace("PLUTIL: reconnect failed");
+        return;
+    }
+    KillTimer(nullptr, state.reconnectTimer);
+    state.reconnectTimer = 0;
+    utilTrace("PLUTIL: reconnected successfully");
+}

@@ -1,0 +1,147 @@
+// PLUtil's start-up and main routine on the framework's template application: the screen module
+// path and the options file before the window exists; then the title, the service check, the
+// menu texts, the relay handler, output on the view, the first connect and the event loop with
+// the keys f, t and F5 and the reconnect attempts.
+#include "util_state.h"
+
+#include "events.h"
+#include "message_table.h"
+#include "mfc_menubar.h"
+#include "pl2dll.h"
+#include "program.h"
+#include "runtime_state.h"
+#include "skeleton.h"
+#include "ui_texts.h"
+#include "unique_handle.h"
+#include "zent_dlg.h"
+
+#include <cwchar>
+
+const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS;
+const wchar_t* const ProgramName = L"PLUtil";
+const ToolbarSpec* const ToolbarDescription = nullptr;
+
+namespace {
+
+constexpr int kModulePathChars = 640;
+constexpr int32_t kKeyFont = 102;    // f
+constexpr int32_t kKeyTopmost = 116; // t
+constexpr int32_t kKeyRefresh = 319; // F5
+
+wchar_t screenModulePath[kModulePathChars + 16] = L"";
+
+// The screen module lies beside the program; only its folder matters to the framework.
+void setScreenModulePath() noexcept {
+    wchar_t path[kModulePathChars + 1] = L"";
+    const DWORD n = GetModuleFileNameW(nullptr, path, kModulePathChars);
+    if (n == 0 || n >= kModulePathChars) return;
+    wchar_t* slash = std::wcsrchr(path, L'\\');
+    const std::size_t folder = slash ? static_cast<std::size_t>(slash - path + 1) : 0;
+    path[folder] = L'\0';
+    std::swprintf(screenModulePath, sizeof screenModulePath / sizeof(wchar_t), L"%lsSCREEN.MOD",
+                  path);
+    ScreenModulePath = screenModulePath;
+}
+
+void findService() noexcept {
+    plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return;
+    plwin::UniqueServiceHandle service(OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE));
+    if (!service) return;
+    utilState().serviceInstalled = kServiceCheckAgain;
+    utilState().serviceState = kServiceCheckAgain;
+}
+
+// Command items get their texts at every depth; menu-bar titles by position.
+void applyMenuTexts() noexcept {
+    CMFCMenuBar* bar = GetMenuBar();
+    if (!bar) return;
+    for (const UiText& entry : UiTextTable) {
+        if (entry.id >= 1000) bar->SetMenuItemText(static_cast<UINT>(entry.id), entry.text);
+    }
+    HMENU menu = bar->GetHMenu();
+    const int titles = menu ? GetMenuItemCount(menu) : 0;
+    for (const UiText& entry : UiTextTable) {
+        if (entry.id < 0 || entry.id >= titles) continue;
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<wchar_t*>(entry.text);
+        SetMenuItemInfoW(menu, static_cast<UINT>(entry.id), TRUE, &info);
+    }
+    bar->Repaint();
+}
+
+// The utility never holds up the end of a Windows session.
+LRESULT onQueryEndSession(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    return 1;
+}
+
+int32_t onLoopEvent(Event* event, intptr_t) {
+    if (QuitRequested) return EVENT_STOP;
+    if (event->type == ET_KEY) {
+        switch (event->code) {
+        case kKeyFont:
+            toggleSystemFont();
+            break;
+        case kKeyTopmost:
+            toggleTopmost();
+            break;
+        case kKeyRefresh:
+            refresh();
+            break;
+        default:
+            break;
+        }
+    }
+    reconnectStep();
+    return EVENT_HANDLED;
+}
+
+} // namespace
+
+UtilState& utilState() noexcept {
+    static UtilState state;
+    return state;
+}
+
+HWND mainWindow() noexcept {
+    return MainScreen && MainScreen->ownerWindow ? MainScreen->ownerWindow->m_hWnd : nullptr;
+}
+
+int32_t ProgramPreInit(int, wchar_t**) {
+    setScreenModulePath();
+    readOptionsFile();
+    return 1;
+}
+
+int32_t ProgramMain(int, wchar_t**) {
+    UtilState& state = utilState();
+    std::swprintf(state.title, sizeof state.title / sizeof(wchar_t), L"PLUtil (%d)",
+                  static_cast<int>(InstanceNumber));
+    if (MainScreen && MainScreen->ownerWindow) SetWindowTitle(MainScreen->ownerWindow, state.title);
+    state.frame = mainWindow();
+    findService();
+    applyMenuTexts();
+    SetButtonTexts(uiText(L"_OK_"), uiText(L"CANC"), uiText(L"CLOS"));
+    state.relayMsg = PL_DumpMessage();
+    RegisterMessageHandler(state.relayMsg, onRelayMessage);
+    RegisterMessageHandler(WM_QUERYENDSESSION, onQueryEndSession);
+    RegisterMessageHandler(kServerLostMessage, onServerLost);
+    DrawSurface* surface = CurrentSurface;
+    BeginOutput(surface);
+    SetScreenFont(surface, ANSI_FIXED_FONT);
+    (void)connectServer();
+    WaitEvents(onLoopEvent, 0);
+    EndOutput(surface);
+    if (state.reconnectTimer) KillTimer(nullptr, state.reconnectTimer);
+    state.reconnectTimer = 0;
+    PL_UnInit();
+    return 0;
+}
+
+void ProgramScroll(int, int32_t, int32_t) {}
+
+int32_t ProgramPaint(DrawSurface*, const RECT&, bool, int32_t) {
+    return 0;
+}

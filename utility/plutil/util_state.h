@@ -1,0 +1,53 @@
+// The utility's process-wide state and the routines its parts call on each other: start-up and
+// the main routine (util_main.cpp), connection and reconnect (util_connect.cpp), the commands
+// (util_commands.cpp), the options file (options_file.cpp) and the trace lines (util_trace.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+inline constexpr wchar_t kServiceName[] = L"Quennalux2";
+inline constexpr uint8_t kServiceCheckAgain = 3;
+
+struct UtilState {
+    uint8_t serviceInstalled = 0; // 3 when the service was registered at start
+    uint8_t serviceState = 0;     // 0 disabled, 1 registered and not running, 3 check again
+    uint8_t topmost = 0;
+    UINT_PTR reconnectTimer = 0;
+    UINT relayMsg = 0;
+    HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
+    uint8_t stoppedByUser = 0; // the user ended the server: its loss starts no reconnecting
+    wchar_t title[64] = L"PLUtil";
+};
+UtilState& utilState() noexcept;
+
+// The main frame's window, or null before it exists.
+[[nodiscard]] HWND mainWindow() noexcept;
+
+// Formats with printf's rules into 512 bytes and sends the line to the trace console.
+void utilTrace(const char* format, ...) noexcept __attribute__((format(gnu_printf, 1, 2)));
+
+// Reads "plutil.txt" (or its language variant) beside the program into the text table.
+void readOptionsFile() noexcept;
+
+// Connection: PL_Init with the notification callback, then the main window for relay messages.
+[[nodiscard]] int32_t connectServer() noexcept;
+void onNotification(int slot, int value);
+LRESULT onRelayMessage(struct ScreenWindow* screen, UINT message, WPARAM first, LPARAM second);
+// The loss the library reported, posted by onNotification to the user-interface thread.
+inline constexpr UINT kServerLostMessage = WM_APP + 0x20;
+LRESULT onServerLost(struct ScreenWindow* screen, UINT message, WPARAM first, LPARAM second);
+void startReconnectTimer() noexcept;
+// One reconnect attempt while the timer runs (from the main routine's event handler).
+void reconnectStep() noexcept;
+
+// Commands of the menu and the keys.
+void checkService() noexcept;
+void refresh() noexcept;
+void stopServer() noexcept;
+void startAsService() noexcept;
+void toggleTopmost() noexcept;
+void toggleSystemFont() noexcept;
+void runAccountDialog() noexcept;
+void runAboutDialog() noexcept;
