@@ -138,6 +138,20 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     EXPECT_EQ(MenuHelpText(7), nullptr);
 }
 
+TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
+    frame->screen.commandCallback = resolveNames;
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path = exe;
+    path = path.substr(0, path.rfind(L'\\') + 1) + L"demo_menu.txt";
+    HMENU menu = BuildMenuFromText(&frame->screen, path.c_str(), L"DemoMenu", 0);
+    EXPECT_EQ(LastMenuBuildResult(), MBR_OK);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(describe(menu),
+              L"&Datei{&Farbig=100,&Beispieldialog...=101,-},&Hilfe{Menue aus Textdatei=103}");
+    DestroyMenu(menu);
+}
+
 TEST_F(TextMenuTest, DefinitionFromALibraryMember) {
     std::wstring library = dir / L"menus.trl";
     ASSERT_EQ(libCreateDefault(library.c_str()), 0);

@@ -8,6 +8,8 @@
 #include "runtime_state.h"
 #include "text_files.h"
 
+#include <cwchar>
+
 namespace {
 
 constexpr int kMaxMenuDepth = 32; // ForEachMenuItem does not descend further
@@ -96,12 +98,26 @@ void storeHelp(void*, uint32_t id, const wchar_t* text) {
     StoreMenuHelp(id, text);
 }
 
+// Where a definition named without a directory is looked for: the program's home directory, then
+// the directory of the program file (a definition shipped beside the program).
+void searchList(wchar_t* list, int capacity) noexcept {
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) exe[0] = L'\0';
+    if (wchar_t* slash = wcsrchr(exe, L'\\')) slash[1] = L'\0';
+    int written = swprintf(list, static_cast<size_t>(capacity), L"%ls;%ls", HomeDirectory, exe);
+    if (written < 0) wcsncpy(list, HomeDirectory, static_cast<size_t>(capacity) - 1);
+    list[capacity - 1] = L'\0';
+}
+
 HMENU build(ScreenWindow* screen, const wchar_t* fileName, const wchar_t* menuName,
             uint32_t extraFlags, bool popupTop) noexcept {
     BuildContext context;
     context.screen = screen;
+    wchar_t directories[kHomeDirectoryChars + MAX_PATH + 2];
+    searchList(directories, static_cast<int>(sizeof directories / sizeof directories[0]));
     if (!fileName || !menuName ||
-        !fileOpenSearch(context.file.handle, fileName, FO_TEXT, HomeDirectory)) {
+        !fileOpenSearch(context.file.handle, fileName, FO_TEXT, directories)) {
         lastResult = MBR_END_OF_FILE;
         return nullptr;
     }

@@ -16,9 +16,9 @@ constexpr uint32_t CMD_RESOLVE_NAME = 0x3E90000;
 constexpr uint32_t CMD_MENU_ITEM_FLAGS = 1005;
 
 // A menu bar (top level from CreateMenu) or a popup menu (CreatePopupMenu) built from the menu
-// named menuName in the file, opened as text through the file layer (then tried in the program's
-// home directory). Null on every error, with nothing of the menu left and the file closed; the
-// menu belongs to the caller.
+// named menuName in the file, opened as text through the file layer (a name without directory is
+// also looked for in the program's home directory and beside the program file). Null on every
+// error, with nothing of the menu left and the file closed; the menu belongs to the caller.
 [[nodiscard]] HMENU BuildMenuFromText(ScreenWindow* screen, const wchar_t* fileName,
                                       const wchar_t* menuName, uint32_t extraFlags) noexcept;
 [[nodiscard]] HMENU BuildPopupFromText(ScreenWindow* screen, const wchar_t* fileName,
