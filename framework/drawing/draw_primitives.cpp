@@ -246,8 +246,53 @@ void DrawEllipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, 
     routinesOf(s).ellipseArc(s, cx, cy, rx, ry, rotation, start, end);
 }
 
+namespace {
+
+// Thin lines on GDI: runs of unclipped, joined segments go to the device as one polyline, which
+// sets the same pixels as the segments one by one (each leaves out its last pixel).
+void thinGdiPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
+    SurfaceState& st = *s->state;
+    if (!hasDc(s) || st.penMode == PM_CAPTURE) return;
+    ensureGdiPen(s);
+    HDC dc = st.dc->m_hDC;
+    ClipRect r{s->left, s->bottom, s->right, s->top};
+    constexpr int kRun = 256;
+    POINT run[kRun];
+    int count = 0;
+    auto flush = [&] {
+        if (count > 1) Polyline(dc, run, count);
+        count = 0;
+    };
+    for (int i = 0; i + 1 < n; ++i) {
+        int32_t x1 = p[i].x, y1 = p[i].y, x2 = p[i + 1].x, y2 = p[i + 1].y;
+        bool inside = clipRegion(r, x1, y1) == 0 && clipRegion(r, x2, y2) == 0;
+        if (!inside) {
+            flush();
+            if (clipSegment(r, x1, y1, x2, y2)) {
+                POINT segment[2] = {devicePoint(s, x1, y1), devicePoint(s, x2, y2)};
+                Polyline(dc, segment, 2);
+            }
+            continue;
+        }
+        if (count == kRun) {
+            POINT last = run[count - 1];
+            flush();
+            run[count++] = last;
+        }
+        if (count == 0) run[count++] = devicePoint(s, x1, y1);
+        run[count++] = devicePoint(s, x2, y2);
+    }
+    flush();
+}
+
+} // namespace
+
 void drawPixelPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
     SurfaceState& st = *s->state;
+    if (st.penHalfWidth == 0 && !s->routines && arcsInProgress() > 0) {
+        thinGdiPolyline(s, p, n);
+        return;
+    }
     uint32_t saved = st.joinFlags;
     bool closed = n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y;
     auto vertical = [&](int i) {
