@@ -215,6 +215,36 @@ TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
     EXPECT_FALSE(lit(10, 60));
 }
 
+TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0},
+                               view, 77));
+    DrawSurface area;
+    SurfaceState areaState;
+    area.state = &areaState;
+    RECT parent{0, 0, 400, 300};
+    EXPECT_TRUE(PlaceSubArea(&child, &area, 3, 40, parent)); // top
+    RECT placed{};
+    GetWindowRect(child.m_hWnd, &placed);
+    MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, -1);
+    EXPECT_EQ(placed.top, -1);
+    EXPECT_EQ(placed.right, 402); // one pixel more on the left and top, three in width and height
+    EXPECT_EQ(placed.bottom, 42);
+    EXPECT_EQ(parent.top, 40);
+    EXPECT_EQ(parent.bottom, 300);
+    EXPECT_EQ(area.right, 400);
+    EXPECT_EQ(area.top, 40);
+    EXPECT_EQ(areaState.yMax, 40);
+    // A strip that would leave nothing: the window goes to an empty rectangle, the parent stays.
+    EXPECT_FALSE(PlaceSubArea(&child, &area, 0, 500, parent));
+    GetWindowRect(child.m_hWnd, &placed);
+    EXPECT_EQ(placed.right - placed.left, 0);
+    EXPECT_EQ(parent.left, 0);
+    EXPECT_EQ(parent.top, 40);
+    child.DestroyWindow();
+}
+
 // The figure both paths draw: lines of several widths, circles, an ellipse, a polyline.
 void drawFigure(DrawSurface* s) {
     SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
