@@ -168,6 +168,55 @@ TEST_F(TextMenuTest, DefinitionFromALibraryMember) {
     libReleaseAll();
 }
 
+struct Walk {
+    std::wstring seen;
+    int32_t stopAt;
+};
+int32_t visit(HMENU, int position, int32_t id, int depth, void* data) {
+    auto* walk = static_cast<Walk*>(data);
+    walk->seen += std::to_wstring(depth) + L":" + std::to_wstring(position) + L"=" +
+                  std::to_wstring(id) + L" ";
+    if (id == -1) return depth == 0 ? 1 : 0; // only the first level's popups are entered
+    return id == walk->stopAt ? 0 : 1;
+}
+
+TEST_F(TextMenuTest, WalkingEnablingTheCloseItemAndLockingAllMenus) {
+    std::wstring path = dir / L"walk.mnu";
+    // Lines stay under the 98 characters of one read, which would cut a token in two.
+    writeTextFile(path, L"W MENU BEGIN POPUP \"a\" BEGIN MENUITEM \"b\", 2 MENUITEM SEPARATOR\n"
+                        L"POPUP \"c\" BEGIN MENUITEM \"d\", 4 END MENUITEM \"e\", 9997 END\n"
+                        L"MENUITEM \"f\", 6 END\n");
+    frame->screen.mainFrame = frame;
+    SetMenuFromText(&frame->screen, path.c_str(), L"W", resolveNames, 0);
+    HMENU bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    Walk all{L"", -2};
+    EXPECT_EQ(ForEachMenuItem(bar, 0, visit, &all), 1);
+    EXPECT_EQ(all.seen, L"0:0=-1 1:0=2 1:2=-1 1:3=9997 0:1=6 ");
+    Walk stopped{L"", 2};
+    EXPECT_EQ(ForEachMenuItem(bar, 0, visit, &stopped), 0);
+    EXPECT_EQ(stopped.seen, L"0:0=-1 1:0=2 ");
+
+    // The close command greys the system menu's close item as well.
+    HMENU system = GetSystemMenu(frame->m_hWnd, FALSE);
+    ASSERT_NE(system, nullptr);
+    EnableMenuCommand(&frame->screen, CloseCommandId, 0);
+    EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 0), 3, MF_BYPOSITION) & MF_GRAYED);
+    EnableMenuCommand(&frame->screen, CloseCommandId, 1);
+    EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+
+    // Every top-level window's bar is locked; the view (a child) is left alone.
+    LockAllMenus(0);
+    EXPECT_EQ(frame->screen.menuLockCount, 1);
+    EXPECT_EQ(view->screen.menuLockCount, 0);
+    EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    LockAllMenus(1);
+    EXPECT_FALSE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
 std::vector<uint32_t> chosen;
 int32_t recordChosen(ScreenWindow* screen, uint32_t code, intptr_t value) {
     if ((code & 0xFFFF0000u) == CMD_CHOSEN) chosen.push_back(code & 0xFFFF);
