@@ -6,6 +6,7 @@
 // With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark);
 // with "--dialog" it opens the sample dialog at once (for the screenshot of scripts/run demo).
 #include "program.h"
+#include "demo_showcase.h"
 #include "events.h"
 #include "runtime_state.h"
 #include "sample_dialog.h"
@@ -74,6 +75,7 @@ void echoKey(DrawSurface* s, int code) {
 // The wait handler: echoes keys and ends the wait once the close command has come.
 int32_t onEvent(Event* event, intptr_t) {
     if (QuitRequested) return EVENT_STOP;
+    if (ShowcaseEvent(event, CurrentSurface)) return EVENT_HANDLED;
     if (event->type == ET_KEY) echoKey(CurrentSurface, event->code);
     return EVENT_HANDLED;
 }
@@ -94,9 +96,11 @@ int32_t ProgramPreInit(int argc, wchar_t** argv) {
 int32_t ProgramMain(int, wchar_t**) {
     DrawSurface* s = CurrentSurface;
     BeginOutput(s);
+    StartShowcase(CurrentScreen);
     drawHeader(s);
     if (dialogAtStart) openSampleDialog(s);
     WaitEvents(onEvent, 0);
+    EndShowcase();
     EndOutput(s);
     if (paintedEvent) CloseHandle(paintedEvent);
     return 0;
@@ -106,6 +110,7 @@ void ProgramScroll(int, int32_t, int32_t) {}
 
 int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
     drawHeader(surface);
+    PaintShowcase(surface);
     if (paintedEvent) SetEvent(paintedEvent);
     return 0;
 }

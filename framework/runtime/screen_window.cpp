@@ -10,6 +10,7 @@
 
 #include <cwchar>
 
+void (*PanelLayoutRoutine)(ScreenWindow& screen, RECT& rect) = nullptr;
 CTR_View* CurrentView = nullptr;
 ScreenWindow* CurrentScreen = nullptr;
 DrawSurface* CurrentSurface = nullptr;
@@ -101,6 +102,8 @@ bool updateScreenSize(ScreenWindow& screen, CDC* dc) {
         screen.ownerWindow->GetClientRect(&rect);
     }
     state.yMax = rect.bottom - 1;
+    // Panels take their strips first; the window's own area is what they leave.
+    if (!printing && screen.panels && PanelLayoutRoutine) PanelLayoutRoutine(screen, rect);
     if (EqualRect(&rect, &screen.lastClientRect)) return false;
     DrawSurface& surface = screen.surface;
     surface.left = rect.left;
@@ -108,6 +111,7 @@ bool updateScreenSize(ScreenWindow& screen, CDC* dc) {
     surface.right = rect.right - 1;
     surface.top = surface.bottom + (rect.bottom - rect.top) - 1;
     screen.lastClientRect = rect;
+    setWorldFromArea(surface.world, surface.left, surface.bottom, surface.right, surface.top);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "event.h"
+#include "world_map.h"
 
 #include "mfc.h"
 
@@ -39,17 +40,37 @@ struct SurfaceState {
     int32_t transparentText = 0;
     SurfaceState* previousState = nullptr;
     CDC* previousDc = nullptr;
+    // Drawing primitives (drawing.h): pen and mode.
+    COLORREF requestedColour = 0xFFFFFF;
+    COLORREF keyUsed = 0;
+    uint8_t penMode = 2;    // 1..3 copy, 4 XOR, 5 OpenGL capture in progress
+    uint32_t joinFlags = 0; // 0x20000 cap at the start, 0x40000 at the end of a wide line
+    uint8_t penHalfWidth = 0;
+    int16_t dashPattern = -1;
+    int32_t penValid = 0;
+    int32_t penStyle = 0;
+    HPEN pen = nullptr;                  // the device pen; deleted when output closes
+    HGDIOBJ penSelectedBefore = nullptr; // restored when output closes
 };
 
 // Flag bits of SurfaceState::flags.
 constexpr uint8_t SS_DC_FROM_OUTSIDE = 0x1; // paint or print: not ours to release
 constexpr uint8_t SS_KEEP_FONT = 0x2;       // do not re-select the stock font on BeginOutput
 
+struct DrawRoutines; // drawing.h
+
 struct DrawSurface {
     int32_t left = 0, bottom = 0, right = 639, top = 479; // surface coordinates, y upwards
     int32_t crossLeft = 0, crossRight = 639, crossTop = 0, crossBottom = 479; // device pixels
     SurfaceState* state = nullptr;
     wchar_t name[21] = L"View";
+    // World mapping and primitive routines of the drawing primitives (drawing.h); null routines
+    // draw through GDI.
+    WorldMapping world;
+    const DrawRoutines* routines = nullptr;
+    uint16_t deviceKind = 0; // 4: no clip region is set
+    uint8_t drawFlags = 0;   // DF_... of drawing.h
+    COLORREF xorKey = 0;
 };
 
 using CommandCallback = int32_t (*)(ScreenWindow* screen, uint32_t code, intptr_t userValue);
@@ -101,6 +122,8 @@ void takeDownScreenWindow(ScreenWindow& screen);
 ScreenWindow* firstScreenWindow() noexcept;
 ScreenWindow* findScreenWindow(HWND window) noexcept;
 
+// Places the window's panels inside rect and leaves in rect what remains (panels.cpp installs it).
+extern void (*PanelLayoutRoutine)(ScreenWindow& screen, RECT& rect);
 // Size update with or without a device context; true when the client rectangle changed.
 bool updateScreenSize(ScreenWindow& screen, CDC* dc);
 void setCrossLimitsFromArea(DrawSurface& surface) noexcept;

@@ -4,6 +4,7 @@
 
 #include "colour_table.h"
 #include "input.h"
+#include "menu_help.h"
 #include "runtime_state.h"
 #include "skeleton.h"
 
@@ -55,6 +56,7 @@ int CSIMPLEApp::Run() {
 int CSIMPLEApp::ExitInstance() {
     DeleteColourBrushes();
     RemoveInputModules();
+    ClearMenuHelp();
     SetOutputAvailable(false);
     return CTR_WinApp::ExitInstance();
 }

@@ -92,6 +92,7 @@ void BeginOutput(DrawSurface* surface) {
         st.ownDc.Attach(GetDC(st.dcWindow));
         st.dc = &st.ownDc;
     }
+    st.penValid = 0; // the device pen is made again for this context
     if (!st.dc) return;
     if (!(st.flags & SS_KEEP_FONT)) SetScreenFont(surface, st.stockFontId);
     st.dc->SetROP2(st.drawMode);
@@ -101,6 +102,14 @@ void EndOutput(DrawSurface* surface) {
     SurfaceState& st = *surface->state;
     if (st.nesting <= 0) return;
     if (--st.nesting > 0) return;
+    if (st.pen) {
+        // The drawing primitives' pen: the object it replaced goes back first.
+        if (st.dc && st.dc->m_hDC) st.dc->SelectObject(st.penSelectedBefore);
+        DeleteObject(st.pen);
+        st.pen = nullptr;
+        st.penSelectedBefore = nullptr;
+        st.penValid = 0;
+    }
     if (st.programFont && st.dc) {
         st.dc->SelectObject(st.selectedBefore);
         DeleteObject(st.programFont);

@@ -76,6 +76,18 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     return CreateEx(0, nullptr, title, style, rect, parent, 0, context);
 }
 
+BOOL CFrameWnd::SetDefaultMenu(HMENU menu) noexcept {
+    if (menu == nullptr || menu == menu_) return menu != nullptr ? TRUE : FALSE;
+    const HMENU previous = menu_;
+    if (m_hWnd != nullptr) {
+        if (!::SetMenu(m_hWnd, menu)) return FALSE;
+        ::DrawMenuBar(m_hWnd);
+    }
+    menu_ = menu;
+    if (previous != nullptr && ::IsMenu(previous)) ::DestroyMenu(previous);
+    return TRUE;
+}
+
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
     if (!CWnd::PreCreateWindow(cs)) return FALSE;
     if (cs.hMenu == nullptr && (cs.style & WS_CHILD) == 0) cs.hMenu = menu_;

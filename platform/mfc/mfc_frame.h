@@ -97,6 +97,10 @@ class CFrameWnd : public CWnd {
     void SetActiveView(CView* view) noexcept { activeView_ = view; }
     CDocument* GetActiveDocument() const noexcept;
     HMENU GetMenu() const noexcept { return ::GetMenu(m_hWnd); }
+    // Makes menu the frame's default menu and shows it: the frame owns it from now on and
+    // destroys the default menu it had before. FALSE (menu still the caller's) when the window
+    // refused it.
+    BOOL SetDefaultMenu(HMENU menu) noexcept;
 
     // Bars are laid out in the order added: each takes its edge of the area the earlier ones left.
     BOOL AddControlBar(CControlBar* bar) noexcept;

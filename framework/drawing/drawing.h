@@ -1,0 +1,95 @@
+// Drawing primitives on a runtime DrawSurface: world coordinates (millimetres, y upwards) mapped
+// onto the surface's pixel area, clipped lines and points, arcs, circles and ellipses as
+// polylines, pen state (colour, copy or XOR mode, dash pattern, width), two-colour frames,
+// clipping of GDI output to the area and sub-areas. Output goes through GDI, or through OpenGL
+// 1.1 immediate mode on surfaces switched to it (drawing_gl.h).
+#pragma once
+
+#include "arc_geometry.h"
+#include "screen_window.h"
+#include "strip_layout.h"
+#include "world_map.h"
+
+#include <cstdint>
+
+// DrawSurface::drawFlags.
+constexpr uint8_t DF_NO_CLIP_REGION = 0x20;
+constexpr uint8_t DF_OPENGL = 0x40;
+constexpr uint8_t DF_DRAWN_WITH_OPENGL = 0x80;
+constexpr uint16_t DK_NO_CLIP_REGION = 4;
+
+// Pen modes (SurfaceState::penMode).
+constexpr uint8_t PM_COPY = 2;
+constexpr uint8_t PM_XOR = 4;
+constexpr uint8_t PM_CAPTURE = 5;
+
+// Join flags (SurfaceState::joinFlags).
+constexpr uint32_t JF_START_CAP = 0x20000;
+constexpr uint32_t JF_END_CAP = 0x40000;
+
+// The surface's five primitive routines.
+struct DrawRoutines {
+    void (*pixelLine)(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void (*pixelPoint)(DrawSurface* s, int32_t x, int32_t y);
+    void (*circleArc)(DrawSurface* s, double cx, double cy, double r, double a0, double a1);
+    void (*ellipseArc)(DrawSurface* s, double cx, double cy, double rx, double ry, double rotation,
+                       double a0, double a1);
+    void (*setDash)(DrawSurface* s, int16_t pattern);
+};
+// The GDI routines (what a surface with null routines uses).
+const DrawRoutines& gdiRoutines() noexcept;
+
+// World mapping.
+void SetWorldWindow(DrawSurface* s, double xMin, double yMin, double xMax, double yMax) noexcept;
+void SetWorldFromArea(DrawSurface* s) noexcept;
+
+// Primitives; nothing is drawn on a surface without an open device context.
+void DrawPoint(DrawSurface* s, double x, double y) noexcept;
+void DrawCircleArc(DrawSurface* s, double cx, double cy, double radius, double start,
+                   double end) noexcept;
+void DrawEllipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, double rotation,
+                    double start, double end) noexcept;
+// Pixel coordinates (surface, y upwards), clipped to the area shrunk by the pen's half-width;
+// true when something was drawn.
+bool DrawLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
+// A polyline of world points (x0, y0, x1, y1, ...) drawn as one with joined wide segments.
+void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept;
+
+// Pen state.
+void SetDrawMode(DrawSurface* s, int mode) noexcept;
+void SetDrawColour(DrawSurface* s, COLORREF colour) noexcept;
+void SetLineStyle(DrawSurface* s, int16_t pattern) noexcept;
+void SetPenStyle(DrawSurface* s, int32_t style) noexcept;
+void SetPenWidth(DrawSurface* s, uint8_t halfWidth) noexcept;
+void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour, uint8_t halfWidth) noexcept;
+
+// Two-colour frame on the pixel rectangle (x1, y1) bottom-left to (x2, y2) top-right: colour one
+// on the right and bottom edges, colour two on the left and top (colour-table indexes).
+void DrawFrame(DrawSurface* s, const RECT& rect, int mode, int colourOne, int colourTwo) noexcept;
+// The packed form: mode, colour one and colour two in bits 0-3, 4-7 and 8-11.
+void DrawFramePacked(DrawSurface* s, const RECT& rect, uint32_t packed) noexcept;
+// A bevel of the given width inside rect: first colour on the left and top edges.
+void DrawBevel(DrawSurface* s, const RECT& rect, int width, int firstColour,
+               int secondColour) noexcept;
+
+// GDI output clipped to the area, and back.
+void ClipToArea(DrawSurface* s) noexcept;
+void UnclipArea(DrawSurface* s) noexcept;
+
+// Sub-area: the child window takes the strip of size along side (0 left, 1 right, 2 bottom,
+// 3 top) of parent (client pixels), which shrinks by it. False, the window moved to an empty
+// rectangle, when nothing of the parent would remain.
+bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
+                  RECT& parent) noexcept;
+
+// The last arc's pixel points (the process-wide point buffer), for inspection.
+struct PointBuffer {
+    int count = 0;
+    PixelPoint points[kPointBufferSize];
+};
+const PointBuffer& arcPointBuffer() noexcept;
+
+// Surface device pixel of a surface pixel: device row = y max - y.
+inline POINT devicePoint(const DrawSurface* s, int32_t x, int32_t y) noexcept {
+    return POINT{x, s->state->yMax - y};
+}

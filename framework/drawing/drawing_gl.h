@@ -1,0 +1,45 @@
+// OpenGL 1.1 immediate-mode output of the drawing primitives: a surface switched to OpenGL draws
+// its points, lines and arcs as vertices into a rendering context of its window instead of
+// through GDI. GDI reads (GetPixel, screenshots of the window) do not see this output;
+// glReadPixels and an X-level capture do.
+#pragma once
+
+#include "drawing.h"
+
+// The rendering context of one window while a surface draws into it.
+class OpenGlOutput {
+  public:
+    OpenGlOutput() noexcept = default;
+    ~OpenGlOutput() { close(); }
+    OpenGlOutput(const OpenGlOutput&) = delete;
+    OpenGlOutput& operator=(const OpenGlOutput&) = delete;
+
+    [[nodiscard]] bool open(HWND window) noexcept;
+    void close() noexcept;
+    [[nodiscard]] bool isOpen() const noexcept { return context_ != nullptr; }
+    [[nodiscard]] HDC dc() const noexcept { return dc_; }
+    [[nodiscard]] HGLRC context() const noexcept { return context_; }
+
+  private:
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+};
+
+// Switches the surface to OpenGL output into the window's context (opened when needed), with a
+// pixel projection of the window's client area, and clears it to the colour. False when OpenGL
+// cannot be had; the surface then stays on GDI.
+[[nodiscard]] bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
+                                     COLORREF clearColour) noexcept;
+// Shows what was drawn (swaps the buffers) unless keepBack is set, and switches the surface back
+// to GDI. The context stays open for the next frame.
+void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack = false) noexcept;
+// The drawn picture's pixel at client (x, y), y counted from the top as in GDI, from the back
+// buffer before EndOpenGlOutput shows it; CLR_INVALID when no context is current.
+[[nodiscard]] COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept;
+
+// Used by the primitives on surfaces with DF_OPENGL.
+void glDrawPoint(DrawSurface* s, double x, double y) noexcept;
+void glDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
+               bool full) noexcept;
+void glDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept;

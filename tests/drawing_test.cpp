@@ -1,0 +1,361 @@
+// Drawing primitives in real windows under Xvfb, checked by their pixels: the world mapping, line
+// clipping with and without width, small circles and their segment counts, full circles, an
+// ellipse around the window, XOR twice, wide polylines without gaps, frames and clipping; and the
+// OpenGL path against the GDI path for the same figure.
+#include "runtime_fixture.h"
+
+#include "drawing.h"
+#include "drawing_gl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr double kPi = 3.141592653589793;
+
+class DrawingTest : public RuntimeWindowTest {
+  protected:
+    void SetUp() override {
+        RuntimeWindowTest::SetUp();
+        // A view of at least 640 x 480; the surface's area is the 640 x 480 rectangle at its
+        // bottom left with the built-in world window.
+        ::SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 760, 640, SWP_SHOWWINDOW);
+        pumpPending();
+        s = surface();
+        updateScreenSize(view->screen, nullptr);
+        BeginOutput(s);
+        s->left = 0;
+        s->bottom = 0;
+        s->right = 639;
+        s->top = 479;
+        SetWorldWindow(s, 0, 0, 214, 160);
+        clear();
+        SetPen(s, -1, PM_COPY, kRed, 0);
+        SetPenStyle(s, 0);
+    }
+    void TearDown() override {
+        EndOutput(s);
+        RuntimeWindowTest::TearDown();
+    }
+
+    void clear() {
+        RECT client;
+        view->GetClientRect(&client);
+        HBRUSH black = CreateSolidBrush(kBlack);
+        FillRect(s->state->dc->m_hDC, &client, black);
+        DeleteObject(black);
+    }
+    // Pixel at surface coordinates (y upwards).
+    COLORREF at(int x, int y) { return GetPixel(s->state->dc->m_hDC, x, s->state->yMax - y); }
+    bool lit(int x, int y) { return at(x, y) != kBlack; }
+    int litIn(int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += lit(x, y) ? 1 : 0;
+        return n;
+    }
+
+    DrawSurface* s = nullptr;
+};
+
+TEST(WorldMapping, BuiltInMappingPoints) {
+    WorldMapping m;
+    EXPECT_EQ(worldToPixel(m, 214, 160).x, 639);
+    EXPECT_EQ(worldToPixel(m, 214, 160).y, 479);
+    EXPECT_EQ(worldToPixel(m, 0, 0).x, 0);
+    EXPECT_EQ(worldToPixel(m, 0, 0).y, 0);
+    WorldMapping set;
+    setWorldWindow(set, 0, 0, 639, 479, 0, 0, 214, 160);
+    EXPECT_DOUBLE_EQ(set.xScale, m.xScale);
+    EXPECT_DOUBLE_EQ(set.yOffset, 0.0);
+    EXPECT_DOUBLE_EQ(set.centreX, 107.0);
+}
+
+TEST_F(DrawingTest, LinesAreClippedToTheAreaShrunkByTheHalfWidth) {
+    EXPECT_TRUE(DrawLine(s, -100, 10, 700, 10));
+    EXPECT_TRUE(lit(0, 10));
+    EXPECT_TRUE(lit(639, 10));
+    EXPECT_FALSE(lit(640, 10));
+    EXPECT_EQ(litIn(0, 10, 639, 10), 640);
+    clear();
+    SetPenWidth(s, 2);
+    EXPECT_TRUE(DrawLine(s, -100, 10, 700, 10));
+    EXPECT_FALSE(lit(1, 10));
+    EXPECT_TRUE(lit(2, 10));
+    EXPECT_TRUE(lit(637, 10));
+    EXPECT_FALSE(lit(638, 10));
+    EXPECT_EQ(litIn(2, 8, 637, 12), 636 * 5);
+    EXPECT_EQ(litIn(0, 7, 639, 7) + litIn(0, 13, 639, 13), 0);
+    // Wholly outside: dropped.
+    EXPECT_FALSE(DrawLine(s, -50, -50, -10, 300));
+    EXPECT_FALSE(DrawLine(s, 700, 500, 800, 600));
+}
+
+TEST_F(DrawingTest, SmallCirclesTakeTheirStepAndTinyOnesArePoints) {
+    DrawCircleArc(s, 50, 50, 1.0, 0, 0); // about 3 pixels: step 60
+    EXPECT_EQ(arcPointBuffer().count, 9);
+    PixelPoint c = worldToPixel(s->world, 50, 50);
+    EXPECT_GT(litIn(c.x - 4, c.y - 4, c.x + 4, c.y + 4), 8);
+    clear();
+    PixelPoint d = worldToPixel(s->world, 100, 100);
+    DrawCircleArc(s, 100, 100, 0.1, 0, kPi);
+    EXPECT_EQ(litIn(d.x - 3, d.y - 3, d.x + 3, d.y + 3), 1);
+    EXPECT_TRUE(lit(d.x, d.y));
+    EXPECT_EQ(arcStep(0.4), 0);
+    EXPECT_EQ(arcStep(2.4), 120);
+    EXPECT_EQ(arcStep(150), 10);
+    EXPECT_EQ(arcStep(4001), 1);
+}
+
+TEST_F(DrawingTest, EqualAnglesDrawAFullCircle) {
+    DrawCircleArc(s, 107, 80, 20, 0, 0);
+    PixelPoint c = worldToPixel(s->world, 107, 80);
+    int r = static_cast<int>(20 * s->world.xScale);
+    // Something in each quadrant, nothing in the middle.
+    EXPECT_GT(litIn(c.x + 1, c.y + 1, c.x + r + 2, c.y + r + 2), 10);
+    EXPECT_GT(litIn(c.x - r - 2, c.y + 1, c.x - 1, c.y + r + 2), 10);
+    EXPECT_GT(litIn(c.x - r - 2, c.y - r - 2, c.x - 1, c.y - 1), 10);
+    EXPECT_GT(litIn(c.x + 1, c.y - r - 2, c.x + r + 2, c.y - 1), 10);
+    EXPECT_EQ(litIn(c.x - 10, c.y - 10, c.x + 10, c.y + 10), 0);
+    // A half circle only above its centre.
+    clear();
+    DrawCircleArc(s, 107, 80, 20, 0, kPi);
+    EXPECT_GT(litIn(c.x - r - 2, c.y + 2, c.x + r + 2, c.y + r + 2), 40);
+    EXPECT_EQ(litIn(c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y - 2), 0);
+}
+
+TEST_F(DrawingTest, CirclesCutByTheWorldWindowKeepTheirInsidePart) {
+    SetWorldWindow(s, 0, 0, 214, 160);
+    DrawCircleArc(s, 0, 80, 30, 0, 0); // half of it lies left of the window
+    PixelPoint c = worldToPixel(s->world, 0, 80);
+    int r = static_cast<int>(30 * s->world.xScale);
+    EXPECT_TRUE(lit(r, c.y) || lit(r - 1, c.y) || lit(r + 1, c.y));
+    EXPECT_GT(litIn(0, c.y + 1, r + 2, c.y + r + 2), 20);
+    EXPECT_GT(litIn(0, c.y - r - 2, r + 2, c.y - 1), 20);
+}
+
+TEST_F(DrawingTest, AnEllipseAroundTheWorldWindowDrawsNothing) {
+    DrawEllipseArc(s, 107, 80, 400, 300, 0.3, 0, 0);
+    EXPECT_EQ(litIn(0, 0, 639, 479), 0);
+    DrawEllipseArc(s, 107, 80, 60, 30, 0.5, 0, 0);
+    EXPECT_GT(litIn(0, 0, 639, 479), 100);
+}
+
+TEST_F(DrawingTest, XorTwiceRestoresThePicture) {
+    SetPen(s, -1, PM_COPY, RGB(0, 128, 255), 0);
+    for (int y = 100; y < 140; y += 3) DrawLine(s, 50, y, 300, y);
+    std::vector<COLORREF> before;
+    for (int y = 90; y < 150; ++y)
+        for (int x = 40; x < 320; x += 2) before.push_back(at(x, y));
+    s->xorKey = RGB(0, 0, 0);
+    SetPen(s, -1, PM_XOR, RGB(255, 255, 0), 1);
+    DrawLine(s, 40, 90, 310, 145);
+    EXPECT_NE(at(40 + 135, 90 + 27), before[0]); // the line changed pixels ...
+    DrawLine(s, 40, 90, 310, 145);
+    std::vector<COLORREF> after;
+    for (int y = 90; y < 150; ++y)
+        for (int x = 40; x < 320; x += 2) after.push_back(at(x, y));
+    EXPECT_EQ(before, after); // ... and the second line put them back
+}
+
+TEST_F(DrawingTest, WidePolylinesShowNoGapsAtTheirJoins) {
+    const double path[] = {20, 20, 120, 20, 120, 90, 40, 90, 40, 40, 20, 20};
+    SetPenWidth(s, 3);
+    DrawWorldPolyline(s, path, 6);
+    // The right-angled joins are filled out to the corner (the diagonal's joins are checked on
+    // their centre line below).
+    for (int i = 1; i <= 3; ++i) {
+        PixelPoint v = worldToPixel(s->world, path[2 * i], path[2 * i + 1]);
+        EXPECT_EQ(litIn(v.x - 3, v.y - 3, v.x + 3, v.y + 3), 49) << "join " << i;
+    }
+    // Every centre-line pixel of every segment is drawn.
+    for (int i = 0; i + 1 < 6; ++i) {
+        PixelPoint a = worldToPixel(s->world, path[2 * i], path[2 * i + 1]);
+        PixelPoint b = worldToPixel(s->world, path[2 * i + 2], path[2 * i + 3]);
+        int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (int k = 0; k <= n; ++k) {
+            int x = a.x + (b.x - a.x) * k / n, y = a.y + (b.y - a.y) * k / n;
+            ASSERT_TRUE(lit(x, y)) << "segment " << i << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
+    ReloadSystemColours();
+    RECT r{100, 50, 200, 150}; // left, bottom (as top), right, top (as bottom): y upwards
+    DrawFrame(s, r, PM_COPY, 12, 10);
+    EXPECT_EQ(at(200, 100), GetColour(12)); // right edge: colour one
+    EXPECT_EQ(at(150, 50), GetColour(12));  // bottom edge
+    EXPECT_EQ(at(100, 100), GetColour(10)); // left edge: colour two
+    EXPECT_EQ(at(150, 150), GetColour(10)); // top edge
+    EXPECT_FALSE(lit(150, 100));
+
+    clear();
+    s->left = 10;
+    s->bottom = 10;
+    s->right = 109;
+    s->top = 59;
+    ClipToArea(s);
+    RECT client;
+    view->GetClientRect(&client);
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(s->state->dc->m_hDC, &client, red);
+    DeleteObject(red);
+    UnclipArea(s);
+    EXPECT_EQ(litIn(0, 0, 200, 120), 100 * 50);
+    EXPECT_TRUE(lit(10, 10));
+    EXPECT_TRUE(lit(109, 59));
+    EXPECT_FALSE(lit(110, 59));
+    EXPECT_FALSE(lit(10, 60));
+}
+
+TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0},
+                               view, 77));
+    DrawSurface area;
+    SurfaceState areaState;
+    area.state = &areaState;
+    RECT parent{0, 0, 400, 300};
+    EXPECT_TRUE(PlaceSubArea(&child, &area, 3, 40, parent)); // top
+    RECT placed{};
+    GetWindowRect(child.m_hWnd, &placed);
+    MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, -1);
+    EXPECT_EQ(placed.top, -1);
+    EXPECT_EQ(placed.right, 402); // one pixel more on the left and top, three in width and height
+    EXPECT_EQ(placed.bottom, 42);
+    EXPECT_EQ(parent.top, 40);
+    EXPECT_EQ(parent.bottom, 300);
+    EXPECT_EQ(area.right, 400);
+    EXPECT_EQ(area.top, 40);
+    EXPECT_EQ(areaState.yMax, 40);
+    // A strip that would leave nothing: the window goes to an empty rectangle, the parent stays.
+    EXPECT_FALSE(PlaceSubArea(&child, &area, 0, 500, parent));
+    GetWindowRect(child.m_hWnd, &placed);
+    EXPECT_EQ(placed.right - placed.left, 0);
+    EXPECT_EQ(parent.left, 0);
+    EXPECT_EQ(parent.top, 40);
+    child.DestroyWindow();
+}
+
+// The figure both paths draw: lines of several widths, circles, an ellipse, a polyline.
+void drawFigure(DrawSurface* s) {
+    SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
+    DrawLine(s, 20, 20, 300, 200);
+    DrawLine(s, 20, 220, 300, 220);
+    DrawCircleArc(s, 60, 40, 15, 0, 0);
+    DrawCircleArc(s, 150, 100, 40, 0.3, 2.5);
+    DrawEllipseArc(s, 120, 50, 30, 12, 0.4, 0, 0);
+    const double zig[] = {10, 120, 40, 140, 70, 120, 100, 140, 130, 120};
+    DrawWorldPolyline(s, zig, 5);
+}
+
+LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
+    WNDCLASSW wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = plainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DrawingTestGl";
+    RegisterClassW(&wc);
+    constexpr int W = 400, H = 300;
+    auto makeWindow = [&](int x) {
+        HWND w = CreateWindowExW(0, L"DrawingTestGl", L"", WS_POPUP | WS_VISIBLE, x, 0, W, H,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+        MSG msg;
+        for (int i = 0; i < 200 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessageW(&msg);
+        return w;
+    };
+    HWND gdiWindow = makeWindow(0);
+    HWND glWindow = makeWindow(500);
+    ASSERT_TRUE(gdiWindow && glWindow);
+    auto setUp = [&](DrawSurface& s, SurfaceState& st) {
+        s.state = &st;
+        st.yMax = H - 1;
+        s.left = 0;
+        s.bottom = 0;
+        s.right = W - 1;
+        s.top = H - 1;
+        SetWorldWindow(&s, 0, 0, 200, 150);
+    };
+
+    SetOutputAvailable(true);
+    DrawSurface gdi;
+    SurfaceState gdiState;
+    setUp(gdi, gdiState);
+    HDC dc = GetDC(gdiWindow);
+    CDC cdc;
+    cdc.Attach(dc);
+    gdiState.dc = &cdc;
+    gdiState.flags = SS_DC_FROM_OUTSIDE;
+    BeginOutput(&gdi);
+    RECT all{0, 0, W, H};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    drawFigure(&gdi);
+    std::vector<bool> gdiLit(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) gdiLit[y * W + x] = GetPixel(dc, x, y) != kBlack;
+    EndOutput(&gdi);
+    cdc.Detach();
+    ReleaseDC(gdiWindow, dc);
+
+    DrawSurface gl;
+    SurfaceState glState;
+    setUp(gl, glState);
+    OpenGlOutput output;
+    ASSERT_TRUE(BeginOpenGlOutput(&gl, output, glWindow, kBlack));
+    drawFigure(&gl);
+    EXPECT_TRUE(gl.drawFlags & DF_DRAWN_WITH_OPENGL);
+    glFinish();
+    std::vector<unsigned char> rgba(W * H * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EndOpenGlOutput(&gl, output);
+    std::vector<bool> glLit(W * H);
+    for (int row = 0; row < H; ++row) {
+        for (int x = 0; x < W; ++x) {
+            const unsigned char* p = &rgba[(row * W + x) * 4];
+            glLit[(H - 1 - row) * W + x] = p[0] + p[1] + p[2] > 0;
+        }
+    }
+    auto closeTo = [&](const std::vector<bool>& set, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int xx = x + dx, yy = y + dy;
+                if (xx >= 0 && yy >= 0 && xx < W && yy < H && set[yy * W + xx]) return true;
+            }
+        return false;
+    };
+    int gdiCount = 0, gdiMatched = 0, glCount = 0, glMatched = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (gdiLit[y * W + x]) {
+                ++gdiCount;
+                gdiMatched += closeTo(glLit, x, y) ? 1 : 0;
+            }
+            if (glLit[y * W + x]) {
+                ++glCount;
+                glMatched += closeTo(gdiLit, x, y) ? 1 : 0;
+            }
+        }
+    EXPECT_GT(gdiCount, 500);
+    EXPECT_GT(glCount, 500);
+    EXPECT_GE(gdiMatched * 100, gdiCount * 97) << gdiMatched << " of " << gdiCount;
+    EXPECT_GE(glMatched * 100, glCount * 97) << glMatched << " of " << glCount;
+    output.close();
+    DestroyWindow(gdiWindow);
+    DestroyWindow(glWindow);
+}
+
+} // namespace
