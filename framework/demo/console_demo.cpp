@@ -4,7 +4,7 @@
 // framework's wait keeps the window responsive. A menu item opens the sample dialog.
 //
 // With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark);
-// with "--dialog" it opens the sample dialog at once (for the screenshot of scripts/run demo).
+// with "--dialog" it opens the sample dialog at once, without the menu.
 #include "program.h"
 #include "demo_showcase.h"
 #include "events.h"
