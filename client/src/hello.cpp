@@ -2,11 +2,11 @@
 // protected for the current user (REG_BINARY) or, by older writers, in plain form (REG_MULTI_SZ).
 #include "hello.h"
 
+#include "data_protection.h"
 #include "unique_handle.h"
 #include "utf8_cut.h"
 
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,9 +37,7 @@ std::size_t readAccountText(char16_t (&text)[kAccountTextChars]) noexcept {
     if (type == REG_BINARY) {
         DATA_BLOB sealed{size, bytes};
         DATA_BLOB plain{};
-        if (!CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr,
-                                CRYPTPROTECT_UI_FORBIDDEN, &plain))
-            return 0;
+        if (!unprotectForUser(sealed, plain)) return 0;
         plainOwner.reset(plain.pbData);
         source = plain.pbData;
         sourceBytes = plain.cbData;

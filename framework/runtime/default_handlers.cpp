@@ -8,8 +8,6 @@
 #include "runtime_state.h"
 #include "screen_window.h"
 
-#include <shellapi.h>
-
 uint16_t CloseCommandId = 9997;
 uint8_t QuitRequested = 0;
 ScreenWindow* MainScreen = nullptr;
@@ -148,9 +146,7 @@ LRESULT endSessionHandler(ScreenWindow*, UINT, WPARAM w, LPARAM) {
 }
 
 LRESULT createHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
-    if (s && s->ownerWindow && s->ownerWindow->m_hWnd) {
-        DragAcceptFiles(s->ownerWindow->m_hWnd, TRUE);
-    }
+    if (s && s->ownerWindow && s->ownerWindow->m_hWnd) s->ownerWindow->DragAcceptFiles(TRUE);
     return MESSAGE_NOT_HANDLED;
 }
 

@@ -4,8 +4,6 @@
 
 #include "mfc_app.h"
 
-#include <shellapi.h>
-
 #include <cwchar>
 #include <unordered_map>
 
@@ -414,8 +412,13 @@ HBRUSH CWnd::OnCtlColor(HDC dc, HWND control, UINT type) {
     return reinterpret_cast<HBRUSH>(Default());
 }
 
+// Accepting dropped files is the window's extended style, which is all the shell's
+// DragAcceptFiles changes; setting it directly spares every program loading the shell library.
 void CWnd::DragAcceptFiles(BOOL accept) noexcept {
-    ::DragAcceptFiles(m_hWnd, accept);
+    if (!m_hWnd) return;
+    const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
+    const LONG_PTR wanted = accept ? style | WS_EX_ACCEPTFILES : style & ~WS_EX_ACCEPTFILES;
+    if (wanted != style) SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, wanted);
 }
 
 const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {

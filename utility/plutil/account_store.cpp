@@ -3,6 +3,7 @@
 // earlier version is still read. Every unprotected copy is wiped before its memory goes back.
 #include "account_value.h"
 
+#include "data_protection.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -48,9 +49,7 @@ bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
     PlainBlob plain;
     if (type == REG_BINARY) {
         DATA_BLOB sealed{size, bytes};
-        if (!CryptUnprotectData(&sealed, nullptr, nullptr, nullptr, nullptr,
-                                CRYPTPROTECT_UI_FORBIDDEN, &plain.blob))
-            return false;
+        if (!pl2::unprotectForUser(sealed, plain.blob)) return false;
         source = plain.blob.pbData;
         sourceBytes = plain.blob.cbData;
     } else if (type != REG_MULTI_SZ) {
@@ -77,9 +76,7 @@ bool storeAccountValue(const wchar_t* value, int chars) noexcept {
     DATA_BLOB plain{static_cast<DWORD>(chars * sizeof(wchar_t)),
                     reinterpret_cast<BYTE*>(const_cast<wchar_t*>(value))};
     DATA_BLOB sealed{};
-    if (!CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &sealed))
-        return false;
+    if (!pl2::protectForUser(plain, sealed)) return false;
     plwin::UniqueLocalMemory sealedOwner(sealed.pbData);
     return RegSetValueExW(key.get(), kAccountValueName, 0, REG_BINARY, sealed.pbData,
                           sealed.cbData) == ERROR_SUCCESS;
