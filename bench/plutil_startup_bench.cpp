@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 31;
 constexpr DWORD kStartTimeoutMs = 20000;
 constexpr double kGoal = 1.5;
 constexpr WPARAM kCloseCommand = 9997;
