@@ -7,7 +7,7 @@
 #include "bench_stats.h"
 #include "child_process.h"
 #include "service_control.h"
-#include "trace_sink.h"
+#include "trace_bench.h"
 
 #include <windows.h>
 
@@ -44,19 +44,7 @@ double measureRound(TraceSink& sink) {
     return std::max(0.0, std::chrono::duration<double, std::milli>(arrived - back).count());
 }
 
-} // namespace
-
-int main() {
-    if (FindWindowW(nullptr, L"StdOut1") != nullptr) {
-        std::fprintf(stderr, "bench: close the other StdOut1 window first\n");
-        return 1;
-    }
-    TraceSink sink;
-    if (!sink.ready()) return 1;
-    if (!pltest::installService() || !pltest::startService()) {
-        std::fprintf(stderr, "bench: the reference service did not start\n");
-        return 1;
-    }
+int measureAll(TraceSink& sink) {
     pltest::Child plutil = pltest::startSibling(L"PLUtil.exe", L"");
     TraceSink::Clock::time_point arrived;
     int status = 0;
@@ -79,8 +67,6 @@ int main() {
         if (WaitForSingleObject(plutil.process.get(), 15000) != WAIT_OBJECT_0)
             TerminateProcess(plutil.process.get(), 99);
     }
-    pltest::setServiceEnabled(true);
-    pltest::stopService();
     if (status != 0) return status;
     std::printf("%-46s %12s %12s %8s\n", "figure", "project", "baseline", "ratio");
     const std::string rounds = std::to_string(kRounds);
@@ -91,4 +77,10 @@ int main() {
     std::printf("baseline: the reconnect timer's period, which bounds the wait for the next "
                 "attempt\n");
     return 0;
+}
+
+} // namespace
+
+int main() {
+    return runTraceBench(measureAll);
 }

@@ -7,7 +7,7 @@
 #include "bench_stats.h"
 #include "child_process.h"
 #include "service_control.h"
-#include "trace_sink.h"
+#include "trace_bench.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -117,18 +117,5 @@ int measureAll(TraceSink& sink) {
 } // namespace
 
 int main() {
-    // Another trace console would take the lines meant for this one.
-    if (FindWindowW(nullptr, L"StdOut1") != nullptr) {
-        std::fprintf(stderr, "bench: close the other StdOut1 window first\n");
-        return 1;
-    }
-    TraceSink sink;
-    if (!sink.ready()) return 1;
-    if (!pltest::installService() || !pltest::startService()) {
-        std::fprintf(stderr, "bench: the reference service did not start\n");
-        return 1;
-    }
-    const int status = measureAll(sink);
-    pltest::stopService();
-    return status;
+    return runTraceBench(measureAll);
 }
