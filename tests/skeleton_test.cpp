@@ -64,6 +64,10 @@ class Probe {
 
     explicit operator bool() const { return process_.valid(); }
 
+    // Until the probe waits for input with nothing queued: what its start-up posted to itself is
+    // then handled and cannot overtake a test's messages.
+    void settle() const { WaitForInputIdle(process_.get(), 5000); }
+
     std::vector<std::string> lines() const {
         std::vector<std::string> result;
         std::ifstream in(std::string(report_.begin(), report_.end()));
@@ -301,6 +305,7 @@ TEST(Skeleton, StatusTextsAndToolTipsComeFromTheProgram) {
 TEST(Skeleton, TheSystemsOwnStatusIdsAreRecordedButNotAskedOfTheProgram) {
     Probe probe(kProbe, L"");
     ASSERT_FALSE(probe.waitFor("ready").empty());
+    probe.settle();
     HWND frame = probe.frame();
     const struct {
         UINT id;
