@@ -52,24 +52,62 @@ void findService() noexcept {
     utilState().serviceState = kServiceCheckAgain;
 }
 
-// Command items get their texts at every depth; menu-bar titles by position.
-void applyMenuTexts() noexcept {
-    CMFCMenuBar* bar = GetMenuBar();
-    if (!bar) return;
+constexpr int kMenuDepth = 8; // deeper menus than this are not walked
+
+// The table's text for a command, or null when the table has none.
+const wchar_t* commandText(UINT commandId) noexcept {
     for (const UiText& entry : UiTextTable) {
-        if (entry.id >= 1000) bar->SetMenuItemText(static_cast<UINT>(entry.id), entry.text);
+        if (entry.id >= 1000 && static_cast<UINT>(entry.id) == commandId) return entry.text;
     }
-    HMENU menu = bar->GetHMenu();
-    const int titles = menu ? GetMenuItemCount(menu) : 0;
-    for (const UiText& entry : UiTextTable) {
-        if (entry.id < 0 || entry.id >= titles) continue;
+    return nullptr;
+}
+
+// Gives the item at the position the text unless it already reads so; true when it changed.
+bool setItemText(HMENU menu, UINT position, const wchar_t* text) noexcept {
+    wchar_t current[kTextChars + 1] = L"";
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = current;
+    info.cch = kTextChars + 1;
+    if (GetMenuItemInfoW(menu, position, TRUE, &info) && std::wcscmp(current, text) == 0)
+        return false;
+    info.dwTypeData = const_cast<wchar_t*>(text);
+    return SetMenuItemInfoW(menu, position, TRUE, &info) != FALSE;
+}
+
+// One walk over the items at every depth: each command item takes the table's text for its id.
+bool applyCommandTexts(HMENU menu, int depth) noexcept {
+    bool changed = false;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_STRING;
-        info.dwTypeData = const_cast<wchar_t*>(entry.text);
-        SetMenuItemInfoW(menu, static_cast<UINT>(entry.id), TRUE, &info);
+        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.hSubMenu != nullptr) {
+            if (depth < kMenuDepth) changed |= applyCommandTexts(info.hSubMenu, depth + 1);
+        } else if ((info.fType & MFT_SEPARATOR) == 0) {
+            if (const wchar_t* text = commandText(info.wID))
+                changed |= setItemText(menu, static_cast<UINT>(i), text);
+        }
     }
-    bar->Repaint();
+    return changed;
+}
+
+// Command items get their texts at every depth, menu-bar titles by position. The resource
+// already carries the default texts, so the bar is drawn again only when a text changed.
+void applyMenuTexts() noexcept {
+    CMFCMenuBar* bar = GetMenuBar();
+    const HMENU menu = bar ? bar->GetHMenu() : nullptr;
+    if (!menu) return;
+    bool changed = applyCommandTexts(menu, 0);
+    const int titles = GetMenuItemCount(menu);
+    for (const UiText& entry : UiTextTable) {
+        if (entry.id >= 0 && entry.id < titles)
+            changed |= setItemText(menu, static_cast<UINT>(entry.id), entry.text);
+    }
+    if (changed) bar->Repaint();
 }
 
 // The utility never holds up the end of a Windows session.
