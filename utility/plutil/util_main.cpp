@@ -10,9 +10,9 @@
 #include "pl2dll.h"
 #include "program.h"
 #include "runtime_state.h"
+#include "service_probe.h"
 #include "skeleton.h"
 #include "ui_texts.h"
-#include "unique_handle.h"
 #include "zent_dlg.h"
 
 #include <cwchar>
@@ -43,11 +43,9 @@ void setScreenModulePath() noexcept {
     ScreenModulePath = screenModulePath;
 }
 
-void findService() noexcept {
-    plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (!manager) return;
-    plwin::UniqueServiceHandle service(OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE));
-    if (!service) return;
+// The answer of the service question started at the service step.
+void collectServiceAnswer() noexcept {
+    if (!awaitServiceRegistered()) return;
     utilState().serviceInstalled = kServiceCheckAgain;
     utilState().serviceState = kServiceCheckAgain;
 }
@@ -159,7 +157,7 @@ int32_t ProgramMain(int, wchar_t**) {
                   static_cast<int>(InstanceNumber));
     if (MainScreen && MainScreen->ownerWindow) SetWindowTitle(MainScreen->ownerWindow, state.title);
     state.frame = mainWindow();
-    findService();
+    startServiceProbe();
     applyMenuTexts();
     SetButtonTexts(uiText(L"_OK_"), uiText(L"CANC"), uiText(L"CLOS"));
     state.relayMsg = PL_DumpMessage();
@@ -170,6 +168,7 @@ int32_t ProgramMain(int, wchar_t**) {
     BeginOutput(surface);
     SetScreenFont(surface, ANSI_FIXED_FONT);
     (void)connectServer();
+    collectServiceAnswer();
     WaitEvents(onLoopEvent, 0);
     EndOutput(surface);
     if (state.reconnectTimer) KillTimer(nullptr, state.reconnectTimer);
