@@ -1,7 +1,8 @@
 // PLUtil's start-up and main routine on the framework's template application: the screen module
-// path and the options file before the window exists; then the title, the service check, the
-// menu texts, the relay handler, output on the view, the first connect and the event loop with
-// the keys f, t and F5 and the reconnect attempts.
+// path and the options file before the window exists; then the title, the service question
+// (answered on its own thread, collected after the first connect), the menu texts, the relay
+// handler, output on the view, the first connect and the event loop with the keys f, t and F5
+// and the reconnect attempts.
 #include "util_state.h"
 
 #include "events.h"
