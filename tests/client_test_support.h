@@ -2,6 +2,7 @@
 // test's own view of the server's request area, and elapsed time.
 #pragma once
 
+#include "child_process.h"
 #include "client_state.h"
 #include "named_objects.h"
 #include "pl_wire.h"
@@ -40,3 +41,14 @@ class Stopwatch {
   private:
     std::uint64_t start_ = GetTickCount64();
 };
+
+// Whether a client in a process of its own gets the server's version within ms: one client's
+// trouble must not shut out the others.
+inline bool anotherProcessIsServedWithin(std::uint64_t ms) {
+    Stopwatch watch;
+    do {
+        if (pltest::runSibling(L"plctl.exe", L"version", 5000) == 0) return true;
+        Sleep(100);
+    } while (watch.elapsedMs() < ms);
+    return false;
+}

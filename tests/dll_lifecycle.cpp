@@ -42,6 +42,46 @@ bool dllLoaded() {
     return GetModuleHandleW(L"PL2DLL.dll") != nullptr;
 }
 
+// The number of the one connected client, or "" when there is none or more than one.
+std::string onlyClient(const std::wstring& pipe) {
+    char reply[256];
+    if (plserver::sendControlCommand(pipe.c_str(), "clients", reply, sizeof reply, 5000) != 0)
+        return "";
+    const std::string line = reply;
+    if (line.size() <= 3 || line.find(' ', 3) != std::string::npos) return "";
+    return line.substr(3);
+}
+
+// A plug-in connects with its own callback and is unloaded; notifications follow. With
+// "plugin-host-holds" the host has loaded the library itself, so it stays connected without the
+// plug-in; otherwise the plug-in's FreeLibrary was the last one and disconnected.
+int runPlugin(const std::wstring& pipe, const std::string& mode) {
+    const bool hostHolds = mode == "plugin-host-holds";
+    HMODULE dll = hostHolds ? LoadLibraryW(L"PL2DLL.dll") : nullptr;
+    if (hostHolds && dll == nullptr) return 30;
+    HMODULE plugin = LoadLibraryW(L"lifecycle_plugin.dll");
+    if (plugin == nullptr) return 31;
+    using Connect = int (*)();
+    const auto connect =
+        reinterpret_cast<Connect>(reinterpret_cast<void*>(GetProcAddress(plugin, "pluginConnect")));
+    if (connect == nullptr || connect() != 0) return 32;
+    if (dllLoaded() != hostHolds) return 33;
+    FreeLibrary(plugin);
+    if (GetModuleHandleW(L"lifecycle_plugin.dll") != nullptr) return 34;
+
+    const std::string client = onlyClient(pipe);
+    if (hostHolds != !client.empty()) return 35;
+    if (hostHolds) {
+        char reply[256];
+        for (int slot = 1; slot <= 3; ++slot) {
+            const std::string line = "notify " + client + " " + std::to_string(slot) + " 1";
+            plserver::sendControlCommand(pipe.c_str(), line.c_str(), reply, sizeof reply, 5000);
+        }
+        Sleep(1500); // a delivery into the unloaded plug-in would have crashed this process
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +91,8 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     std::wstring pipe(argv[2], argv[2] + std::strlen(argv[2]));
+
+    if (mode == "plugin" || mode == "plugin-host-holds") return runPlugin(pipe, mode);
 
     HMODULE dll = LoadLibraryW(L"PL2DLL.dll");
     if (dll == nullptr) return 3;
@@ -69,8 +111,11 @@ int main(int argc, char** argv) {
     }
     if (mode == "exit-connected") return 0; // the library disconnects as the process ends
     if (mode == "free-connected") {
-        FreeLibrary(dll);
-        return dllLoaded() ? 0 : 13; // the running listener keeps it loaded
+        FreeLibrary(dll); // the last reference: the library disconnects and goes
+        if (dllLoaded()) return 13;
+        // The server has let the client go while this process still runs.
+        for (int i = 0; i < 10 && !onlyClient(pipe).empty(); ++i) Sleep(100);
+        return onlyClient(pipe).empty() ? 0 : 14;
     }
     if (mode == "reconnect") { // connect, lose the server, connect again, disconnect
         char reply[256];
@@ -106,14 +151,9 @@ int main(int argc, char** argv) {
         Sleep(800); // the listener now waits inside the relay message for this thread
 
         if (uninit() != 0) return 17;
+        // The unload takes the message the listener is stuck in, so the listener gets out of
+        // the library's code before the library goes.
         FreeLibrary(dll);
-        if (!dllLoaded()) return 18; // unloaded under the listener's feet
-        // Once this thread takes the message, the listener ends and the library goes.
-        for (int i = 0; i < 300 && (dllLoaded() || !relayArrived); ++i) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-            Sleep(10);
-        }
         if (!relayArrived) return 19;
         return dllLoaded() ? 20 : 0;
     }

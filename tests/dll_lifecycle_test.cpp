@@ -21,12 +21,12 @@ long runLifecycle(const ServerProcess& server, const std::wstring& mode) {
 TEST(DllLifecycle, UnloadAndExitNeitherCrashNorHang) {
     ServerProcess server;
     ASSERT_TRUE(server.start(L""));
-    for (const wchar_t* mode :
-         {L"free-after-uninit", L"exit-connected", L"free-connected", L"relay-blocked"}) {
+    for (const wchar_t* mode : {L"free-after-uninit", L"exit-connected", L"free-connected",
+                                L"relay-blocked", L"plugin", L"plugin-host-holds"}) {
         SCOPED_TRACE(testing::Message() << "mode " << std::string(mode, mode + wcslen(mode)));
         EXPECT_EQ(runLifecycle(server, mode), 0);
-        // Every way out disconnects: by PL_UnInit, or at process detach.
-        for (int i = 0; i < 20 && server.control("clients") != "OK"; ++i) Sleep(100);
+        // Every way out disconnects: by PL_UnInit, by the last FreeLibrary, or at process exit.
+        for (int i = 0; i < 10 && server.control("clients") != "OK"; ++i) Sleep(100);
         EXPECT_EQ(server.control("clients"), "OK");
     }
 }

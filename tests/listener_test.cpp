@@ -20,17 +20,6 @@ using pltest::ServerProcess;
 
 namespace {
 
-// Whether a client in a process of its own gets the server's version within ms: one client's
-// verdict of loss must not shut out the others.
-bool anotherProcessIsServedWithin(ULONGLONG ms) {
-    Stopwatch watch;
-    do {
-        if (pltest::runSibling(L"plctl.exe", L"version", 5000) == 0) return true;
-        Sleep(100);
-    } while (watch.elapsedMs() < ms);
-    return false;
-}
-
 class Listener : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -43,6 +43,17 @@ struct ClientState {
     plwin::UniqueHandle hListener;
     // Written by the listener and by the calling threads without a lock: single-byte atomics.
     std::atomic<std::uint8_t> listenerState{kListenerStopped};
+    // The two events of the listener's ending: it sets the first when it has left everything it
+    // does and waits on the second before it returns, so a stop can tell when no code of the
+    // library is running on it any more.
+    plwin::UniqueHandle hListenerLeft;
+    plwin::UniqueHandle hListenerRelease;
+    // Server losses detected so far; it only grows, so a wait that began before a loss sees it
+    // whatever a reconnect has done to listenerState meanwhile.
+    std::atomic<std::uint32_t> lossCount{0};
+    // The module that held the callback when it was given, or null for code outside any module;
+    // a callback whose module has gone since is not called.
+    std::atomic<HMODULE> callbackModule{nullptr};
 };
 
 inline constexpr std::size_t kModuleFileNameCapacity = 298;
@@ -54,5 +65,8 @@ extern std::uint8_t noGlobalPrefix;
 extern std::atomic<std::uint8_t> traceLevel;
 extern HMODULE hModule;
 extern char moduleFileName[kModuleFileNameCapacity];
+// Connecting and disconnecting of one process's threads take turns: calls of PL_Init that meet
+// make one connection, not one each.
+extern SRWLOCK connectLock;
 
 } // namespace pl2

@@ -88,4 +88,12 @@ std::uint32_t connect(std::int32_t& errorOut) noexcept {
     return state.clientNo;
 }
 
+std::int32_t disconnect() noexcept {
+    const std::int32_t result = state.clientNo == 0 || state.listenerState == kServerLost
+                                    ? kNotConnected
+                                    : simpleRequest(plwire::kCmdDisconnect, 0);
+    closeAll();
+    return result;
+}
+
 } // namespace pl2

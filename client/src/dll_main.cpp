@@ -2,9 +2,10 @@
 // (nothing is opened and no server is contacted there) and disconnects at process detach.
 #include "client_state.h"
 #include "pl2dll.h"
+#include "process_detach.h"
 #include "trace.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         pl2::hModule = instance;
         const DWORD length =
@@ -13,10 +14,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
             pl2::moduleFileName[pl2::kModuleFileNameCapacity - 1] = '\0';
         pl2::readTraceLevel();
     } else if (reason == DLL_PROCESS_DETACH) {
-        // Safe under the loader lock: the listener holds its own reference to this module, so
-        // after FreeLibrary it has ended already (or this runs on it, as it drops that
-        // reference), and at process exit it has been terminated; every wait here is bounded.
-        PL_UnInit();
+        // Under the loader lock every wait here is bounded, and none waits for a thread to end.
+        if (reserved == nullptr)
+            pl2::unloadDisconnect();
+        else
+            pl2::processExitDisconnect();
     }
     return TRUE;
 }

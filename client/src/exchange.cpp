@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
@@ -27,13 +28,24 @@ constexpr std::array<std::uint8_t, 14> kBudgets = {
     1, // 13 restart
 };
 
+// A loss detected since the exchange began, by this process's listener or (through the serverUp
+// word it clears) by another's. The listener's state alone would not do: a reconnect attempt on
+// another thread resets it while the server is still away, and the exchange would then hold the
+// machine-wide request mutex for its whole budget.
+bool lostSince(std::uint32_t lossesAtStart, const plwire::RequestBlock& block) noexcept {
+    return state.lossCount != lossesAtStart ||
+           std::atomic_ref<const std::uint32_t>(block.serverUp).load() == 0;
+}
+
 // Runs while this thread owns the request mutex.
 std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
-                           std::uint32_t capacity, std::uint32_t command,
-                           std::int32_t param) noexcept {
+                           std::uint32_t capacity, std::uint32_t command, std::int32_t param,
+                           std::uint32_t lossesAtStart) noexcept {
     plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
     auto* block = view.as<plwire::RequestBlock>();
     if (block == nullptr) return kNotReachable;
+    // The server went while this thread queued for the mutex: nobody would answer.
+    if (lostSince(lossesAtStart, *block)) return kNotReachable;
 
     // The server may have made the area larger than the block, never smaller (checked above);
     // what was mapped bounds every copy.
@@ -66,7 +78,7 @@ std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* da
             break;
         }
         if (outcome == WAIT_TIMEOUT) {
-            if (state.listenerState == kServerLost) {
+            if (state.listenerState == kServerLost || lostSince(lossesAtStart, *block)) {
                 result = kNotReachable;
                 break;
             }
@@ -92,7 +104,10 @@ std::uint8_t replyBudget(std::uint32_t command) noexcept {
 
 std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
                       std::uint32_t capacity, std::uint32_t command, std::int32_t param) noexcept {
+    const std::uint32_t lossesAtStart = state.lossCount;
     if (!ensureCommon(noGlobalPrefix)) return kNotReachable;
+    const CommonHandlesInUse common;
+    if (!common.open()) return kNotReachable;
 
     plwin::UniqueHandle mutex(
         OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
@@ -104,7 +119,7 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
     std::int32_t result;
     const DWORD outcome = WaitForSingleObject(mutex.get(), kMutexWaitMs);
     if (outcome == WAIT_OBJECT_0) {
-        result = exchangeOwned(dataIn, dataInLen, dataOut, capacity, command, param);
+        result = exchangeOwned(dataIn, dataInLen, dataOut, capacity, command, param, lossesAtStart);
     } else if (outcome == WAIT_TIMEOUT) {
         result = kMutexTimeout;
     } else {

@@ -11,12 +11,29 @@
 #include "named_objects.h"
 #include "pl_wire.h"
 #include "registry_values.h"
+#include "srw_guard.h"
 
 #include <cstring>
 
 using namespace pl2;
 
+namespace {
+
+HMODULE moduleOf(PL_NotifyCallback callback) noexcept {
+    HMODULE module = nullptr;
+    if (callback != nullptr &&
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(callback)), &module))
+        return module;
+    return nullptr;
+}
+
+} // namespace
+
 extern "C" int PL_API PL_Init(PL_NotifyCallback callback) {
+    plwin::SrwExclusiveGuard guard(connectLock);
+    state.callbackModule = moduleOf(callback);
     state.callback = callback;
     std::int32_t error = 0;
     connect(error);
@@ -24,12 +41,9 @@ extern "C" int PL_API PL_Init(PL_NotifyCallback callback) {
 }
 
 extern "C" int PL_API PL_UnInit(void) {
+    plwin::SrwExclusiveGuard guard(connectLock);
     stopListener(); // also clears the relay window and the callback
-    const std::int32_t result = state.clientNo == 0 || state.listenerState == kServerLost
-                                    ? kNotConnected
-                                    : simpleRequest(plwire::kCmdDisconnect, 0);
-    closeAll();
-    return result;
+    return disconnect();
 }
 
 extern "C" unsigned PL_API PL_DumpMessage(void) {

@@ -17,5 +17,8 @@ inline constexpr unsigned long kListenerStopWaitMs = 500;
 
 // The stop handshake: asks the listener to end and waits for it a short while.
 void stopListener() noexcept;
+// The stop at an unload, under the loader lock: waits (bounded) until the listener has left the
+// library's code, taking messages sent to this thread meanwhile, then ends it where it stands.
+void stopListenerForUnload() noexcept;
 
 } // namespace pl2

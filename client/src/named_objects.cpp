@@ -11,8 +11,10 @@ namespace pl2 {
 namespace {
 
 // Threads that make their first request at the same moment would otherwise open and close the
-// three common handles under each other's feet; only opening and closing them is guarded, the
-// exchange itself stays serialised by the server's mutex alone.
+// three common handles under each other's feet, and a disconnect or reconnect on one thread would
+// close them under an exchange that waits on another. Opening and closing take the lock
+// exclusively; an exchange holds it shared while it uses the handles. The exchange itself stays
+// serialised by the server's mutex alone.
 SRWLOCK commonLock = SRWLOCK_INIT;
 
 bool commonOpen() noexcept {
@@ -23,6 +25,12 @@ void closeCommonLocked() noexcept {
     state.hCommMap.reset();
     state.hEvReq.reset();
     state.hEvEnd.reset();
+}
+
+std::uint32_t serverUpLocked() noexcept {
+    plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
+    const auto* block = view.as<plwire::RequestBlock>();
+    return block != nullptr ? block->serverUp : 0;
 }
 
 } // namespace
@@ -39,7 +47,24 @@ const char* ClientObjectName::c_str() const noexcept {
     return objectName(text_.data());
 }
 
+CommonHandlesInUse::CommonHandlesInUse() noexcept {
+    AcquireSRWLockShared(&commonLock);
+}
+
+CommonHandlesInUse::~CommonHandlesInUse() {
+    ReleaseSRWLockShared(&commonLock);
+}
+
+bool CommonHandlesInUse::open() const noexcept {
+    return commonOpen();
+}
+
 bool ensureCommon(std::uint8_t prefixFlag) noexcept {
+    {
+        // The usual case, and the only one that must not wait behind a long exchange.
+        plwin::SrwSharedGuard guard(commonLock);
+        if (commonOpen()) return serverUpLocked() != 0;
+    }
     {
         plwin::SrwExclusiveGuard guard(commonLock);
         if (!commonOpen()) {
@@ -75,9 +100,8 @@ void closeAll() noexcept {
 }
 
 std::uint32_t serverUp() noexcept {
-    plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
-    const auto* block = view.as<plwire::RequestBlock>();
-    return block != nullptr ? block->serverUp : 0;
+    plwin::SrwSharedGuard guard(commonLock);
+    return serverUpLocked();
 }
 
 } // namespace pl2

@@ -22,6 +22,18 @@ class ClientObjectName {
     std::array<char, plwire::kObjectNameCapacity> text_{};
 };
 
+// Keeps the three common handles from being closed for as long as it lives: one exchange holds
+// it while it uses them, and a close on another thread waits. Never taken while holding one.
+class CommonHandlesInUse {
+  public:
+    CommonHandlesInUse() noexcept;
+    ~CommonHandlesInUse();
+    CommonHandlesInUse(const CommonHandlesInUse&) = delete;
+    CommonHandlesInUse& operator=(const CommonHandlesInUse&) = delete;
+    // Whether all three are open (another thread may have closed them before this was taken).
+    [[nodiscard]] bool open() const noexcept;
+};
+
 // Opens the request area and both events unless all three are open already (trying the names
 // of prefixFlag), and tells whether the server is up.
 [[nodiscard]] bool ensureCommon(std::uint8_t prefixFlag) noexcept;

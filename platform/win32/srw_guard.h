@@ -1,4 +1,4 @@
-// Holds a slim reader/writer lock exclusively for one scope; the lock itself is a plain
+// Holds a slim reader/writer lock exclusively or shared for one scope; the lock itself is a plain
 // SRWLOCK_INIT static, so it needs no construction at load time.
 #pragma once
 
@@ -14,6 +14,17 @@ class SrwExclusiveGuard {
     ~SrwExclusiveGuard() { ReleaseSRWLockExclusive(&lock_); }
     SrwExclusiveGuard(const SrwExclusiveGuard&) = delete;
     SrwExclusiveGuard& operator=(const SrwExclusiveGuard&) = delete;
+
+  private:
+    SRWLOCK& lock_;
+};
+
+class SrwSharedGuard {
+  public:
+    explicit SrwSharedGuard(SRWLOCK& lock) noexcept : lock_(lock) { AcquireSRWLockShared(&lock_); }
+    ~SrwSharedGuard() { ReleaseSRWLockShared(&lock_); }
+    SrwSharedGuard(const SrwSharedGuard&) = delete;
+    SrwSharedGuard& operator=(const SrwSharedGuard&) = delete;
 
   private:
     SRWLOCK& lock_;

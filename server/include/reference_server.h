@@ -26,7 +26,11 @@ inline constexpr std::size_t kMaxClients = 64;
 inline constexpr std::int32_t kDefaultVersion = 30104;
 inline constexpr std::uint32_t kDefaultAreaSize = 1024;
 inline constexpr wchar_t kDefaultPipeName[] = L"\\\\.\\pipe\\Quennalux2-control";
-inline constexpr std::uint32_t kDefaultFirstClient = 1;
+// 0: the first client number comes from the time the server starts (see ClientTable).
+inline constexpr std::uint32_t kDefaultFirstClient = 0;
+// Numbers whose objects still exist (held by clients of an earlier server) are skipped; a
+// handshake gives up after this many in a row.
+inline constexpr std::uint32_t kMaxNumbersSkipped = 4096;
 inline constexpr std::uint32_t kDefaultAliveMs = 100;
 inline constexpr std::uint32_t kMinAliveMs = 1;
 inline constexpr std::uint32_t kMaxAliveMs = 600000;

@@ -1,5 +1,6 @@
 // Creation of a client's objects under the shared access rule. A client of an earlier server may
-// still hold objects of the same number; they are taken over and brought to a fresh state.
+// still hold objects of the same number: such a number is refused, since that client would go on
+// reading the new client's notifications and its disconnect would end the new client.
 #include "client_objects.h"
 
 #include "shared_security.h"
@@ -34,13 +35,11 @@ DWORD ClientObjects::create(std::uint32_t number, bool localNames, HandshakeFaul
     if (fault != HandshakeFault::kNoEvent) {
         objectName(plwire::kClientEventFormat, number, localNames, name);
         event_.reset(CreateEventA(security.attributes(), TRUE, FALSE, name));
-        if (!event_) {
-            const DWORD error = GetLastError();
+        const DWORD error = GetLastError();
+        if (!event_ || error == ERROR_ALREADY_EXISTS) {
             close();
             return error;
         }
-        // A taken-over event may still be set for the earlier client.
-        ResetEvent(event_.get());
     }
 
     if (fault != HandshakeFault::kNoArea) {
@@ -50,6 +49,10 @@ DWORD ClientObjects::create(std::uint32_t number, bool localNames, HandshakeFaul
         objectName(plwire::kNotificationAreaFormat, number, localNames, name);
         area_.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, security.attributes(), PAGE_READWRITE,
                                        0, size, name));
+        if (area_ && GetLastError() == ERROR_ALREADY_EXISTS) {
+            close();
+            return ERROR_ALREADY_EXISTS;
+        }
         if (area_) view_.emplace(area_.get(), FILE_MAP_ALL_ACCESS);
         if (!area_ || !*view_) {
             const DWORD error = GetLastError() != 0 ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;

@@ -16,8 +16,9 @@ namespace plserver {
 
 class ClientObjects {
   public:
-    // Makes (or takes over) the objects of client `number`, leaving out what `fault` says.
-    // Returns 0 or a Win32 error; on error nothing is left open.
+    // Makes the objects of client `number`, leaving out what `fault` says. Returns 0 or a Win32
+    // error, ERROR_ALREADY_EXISTS when an object of that number exists already; on error nothing
+    // is left open.
     DWORD create(std::uint32_t number, bool localNames, HandshakeFault fault,
                  std::uint8_t traceLevel) noexcept;
     // Writes alive = 0 where the client can still see it.

@@ -23,10 +23,19 @@ std::uint32_t nextNonZero(std::uint32_t value) noexcept {
     return value + 1 == 0 ? 1 : value + 1;
 }
 
+// Numbers of an earlier run may still be held by its clients, which would read the new
+// clients' notifications: each run starts in another block of 65536 numbers, chosen by the
+// second it starts in. Numbers stay positive as signed 32-bit results.
+std::uint32_t firstNumberOfThisRun() noexcept {
+    const auto seconds = static_cast<std::uint32_t>(GetTickCount64() / 1000);
+    return (seconds % 0x7FFF) * 0x10000 + 1;
+}
+
 } // namespace
 
 ClientTable::ClientTable(const ClientSettings& settings) noexcept
-    : settings_(settings), nextNumber_(settings.firstClient == 0 ? 1 : settings.firstClient),
+    : settings_(settings),
+      nextNumber_(settings.firstClient == 0 ? firstNumberOfThisRun() : settings.firstClient),
       level_(settings.level) {}
 
 ClientTable::Client* ClientTable::find(std::uint32_t number) noexcept {
@@ -58,9 +67,14 @@ std::int32_t ClientTable::handshake(plwire::RequestBlock& block) {
                                    [](const Client& client) { return client.number == 0; });
     if (free == clients_.end()) return kResultTooManyClients;
 
-    const std::uint32_t number = takeNumber();
-    if (const DWORD error =
-            free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel)) {
+    std::uint32_t number = takeNumber();
+    DWORD error = free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel);
+    for (std::uint32_t skipped = 0; error == ERROR_ALREADY_EXISTS && skipped < kMaxNumbersSkipped;
+         ++skipped) {
+        number = takeNumber();
+        error = free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel);
+    }
+    if (error != 0) {
         std::fprintf(stderr, "PLServer: cannot create the objects of client %u (error %lu)\n",
                      static_cast<unsigned>(number), static_cast<unsigned long>(error));
         return 0;

@@ -18,7 +18,7 @@ const char kUsageText[] =
     "  --area-size N      bytes of the request area (default 1024, at least 800)\n"
     "  --version N        answer to the server-version request (default 30104)\n"
     "  --pipe NAME        control pipe (default \\\\.\\pipe\\Quennalux2-control)\n"
-    "  --first-client N   number of the first client (default 1)\n"
+    "  --first-client N   number of the first client (default: from the start time)\n"
     "  --level N          interface level the handshake answers (default 3)\n"
     "  --alive-ms N       period of the clients' alive counters (default 100)\n"
     "  --drop-after-ms N  drop a client whose heartbeat stands this long (default 15000)\n"
