@@ -25,8 +25,11 @@ namespace {
 
 std::atomic<int> losses{0};
 
-void __cdecl countLoss(int slot, int) {
-    if (slot == 0) ++losses;
+// An application that reconnects at once from its loss callback, on the listener thread.
+void __cdecl reconnectOnLoss(int slot, int) {
+    if (slot != 0) return;
+    ++losses;
+    PL_Init(&reconnectOnLoss);
 }
 
 std::vector<std::uint32_t> clientNumbers(const ServerProcess& server) {
@@ -90,14 +93,17 @@ class ServerRestart : public ::testing::Test {
 
 } // namespace
 
-// One thread keeps refreshing while the server is killed; the application tries to reconnect
-// every 250 ms from the loss on. The refresh that was waiting ends at the loss (it used to wait
-// its whole 100 s holding the machine-wide request mutex, shutting out every process), and once
-// a server is back every process is served at once.
+// One thread keeps refreshing while the server is killed; the application reconnects from its
+// loss callback and then every 250 ms; another client process keeps the server's objects alive.
+// The refresh that was waiting ends at the loss (it used to wait its whole 100 s holding the
+// machine-wide request mutex, shutting out every process), and once a server is back every
+// process is served at once.
 TEST_F(ServerRestart, RequestInFlightEndsAtTheLossWhileTheApplicationReconnects) {
     auto server = std::make_unique<ServerProcess>();
     ASSERT_TRUE(server->start(L""));
-    ASSERT_EQ(PL_Init(&countLoss), 0);
+    const pltest::Child otherClient = pltest::startSibling(L"plctl.exe", L"listen 45");
+    ASSERT_TRUE(otherClient);
+    ASSERT_EQ(PL_Init(&reconnectOnLoss), 0);
 
     std::atomic<bool> stop{false};
     std::atomic<ULONGLONG> killedAt{0};
@@ -127,7 +133,7 @@ TEST_F(ServerRestart, RequestInFlightEndsAtTheLossWhileTheApplicationReconnects)
     ASSERT_GE(losses, 1) << "the loss was not detected";
     std::atomic<bool> connected{false};
     std::thread reconnecter([&] {
-        while (!stop && PL_Init(&countLoss) != 0) Sleep(250);
+        while (!stop && PL_Init(&reconnectOnLoss) != 0) Sleep(250);
         connected = true;
     });
 
@@ -143,6 +149,8 @@ TEST_F(ServerRestart, RequestInFlightEndsAtTheLossWhileTheApplicationReconnects)
     stop = true;
     refresher.join();
     reconnecter.join();
+    TerminateProcess(otherClient.process.get(), 0);
+    WaitForSingleObject(otherClient.process.get(), 5000);
     // The refresh waiting at the kill ends at the loss (about 10.5 s for a silent server) plus at
     // most one wait step; every later one fails at once.
     EXPECT_LE(longestAfterKill, 12500u);
