@@ -1,7 +1,7 @@
 // Drawing primitives in real windows under Xvfb, checked by their pixels: the world mapping, line
-// clipping with and without width, small circles and their segment counts, full circles, an
-// ellipse around the window, XOR twice, wide polylines without gaps, frames and clipping; and the
-// OpenGL path against the GDI path for the same figure.
+// clipping with and without width, small circles and their segment counts, full circles, arcs
+// with angles of any size, an ellipse around the window, XOR twice, wide polylines without gaps,
+// frames and clipping; and the OpenGL path against the GDI path for the same figure.
 #include "runtime_fixture.h"
 
 #include "drawing.h"
@@ -126,6 +126,23 @@ TEST_F(DrawingTest, EqualAnglesDrawAFullCircle) {
     // A half circle only above its centre.
     clear();
     DrawCircleArc(s, 107, 80, 20, 0, kPi);
+    EXPECT_GT(litIn(c.x - r - 2, c.y + 2, c.x + r + 2, c.y + r + 2), 40);
+    EXPECT_EQ(litIn(c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y - 2), 0);
+}
+
+TEST_F(DrawingTest, AnglesOfAnySizeDrawAsWithinOneTurnAndNonNumbersDrawNothing) {
+    for (const double bad : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        DrawCircleArc(s, 107, 80, 20, 0, bad);
+        DrawCircleArc(s, 0, 80, 30, bad, 1);       // across the window's side
+        DrawCircleArc(s, 100, 100, 0.1, bad, bad); // small enough to be a point
+        DrawEllipseArc(s, 107, 80, 60, 30, 0.5, 0, bad);
+    }
+    EXPECT_EQ(litIn(0, 0, 639, 479), 0);
+    // The upper half, ten million turns on.
+    const double turns = 2 * kPi * 1e7;
+    DrawCircleArc(s, 107, 80, 20, turns, turns + kPi);
+    PixelPoint c = worldToPixel(s->world, 107, 80);
+    int r = static_cast<int>(20 * s->world.xScale);
     EXPECT_GT(litIn(c.x - r - 2, c.y + 2, c.x + r + 2, c.y + r + 2), 40);
     EXPECT_EQ(litIn(c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y - 2), 0);
 }

@@ -236,13 +236,14 @@ void DrawPoint(DrawSurface* s, double x, double y) noexcept {
 
 void DrawCircleArc(DrawSurface* s, double cx, double cy, double radius, double start,
                    double end) noexcept {
-    if (!s || !s->state) return;
+    // An angle that is no number or infinite names no point of the circle: nothing is drawn.
+    if (!s || !s->state || !std::isfinite(start) || !std::isfinite(end)) return;
     routinesOf(s).circleArc(s, cx, cy, radius, start, end);
 }
 
 void DrawEllipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, double rotation,
                     double start, double end) noexcept {
-    if (!s || !s->state) return;
+    if (!s || !s->state || !std::isfinite(start) || !std::isfinite(end)) return;
     routinesOf(s).ellipseArc(s, cx, cy, rx, ry, rotation, start, end);
 }
 
