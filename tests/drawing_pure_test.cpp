@@ -76,6 +76,68 @@ TEST(ArcGeometry, StepsGridAndWalk) {
     EXPECT_LT(points[1].second, points[0].second); // going down first
 }
 
+// Angles of any size walk as the same angles within one turn, with the same few steps (the grid
+// index of a large angle needs more than 32 bits); an angle that is no number or infinite draws
+// nothing.
+TEST(ArcGeometry, LargeAndNonFiniteAnglesWalkAsWithinOneTurn) {
+    constexpr double kInf = HUGE_VAL;
+    const double nan = std::nan("");
+    struct Walk {
+        int count = 0;
+        double lastX = 0, lastY = 0;
+    };
+    auto sink = [](double x, double y, void* data) {
+        auto& w = *static_cast<Walk*>(data);
+        ++w.count, w.lastX = x, w.lastY = y;
+    };
+    auto walk = [&](double start, double end, int step, bool full) {
+        Walk w;
+        EXPECT_EQ(walkArc({0, 0, 1, 1, 0}, start, end, step, full, sink, &w), w.count);
+        return w;
+    };
+    const struct {
+        double start, end;
+        int step;
+        bool full;
+    } cases[] = {
+        {0, -1e11, 60, false},      {0, 1e11, 60, false},   {1e9, -1e9, -30, false},
+        {3e7, 3e7, 1, true},        {-3e7, -3e7, -1, true}, {2.5e9, 2.5e9 + 1, 1, false},
+        {1e15, 1e15 + 2, 2, false}, {0, 1e300, 8, false},   {-1e300, 1e300, -8, false},
+    };
+    for (const auto& c : cases) {
+        const Walk big = walk(c.start, c.end, c.step, c.full);
+        const Walk within =
+            walk(std::fmod(c.start, kFullTurn), std::fmod(c.end, kFullTurn), c.step, c.full);
+        EXPECT_EQ(big.count, within.count) << c.start << " to " << c.end;
+        EXPECT_LE(big.count, kPointBufferSize);
+        EXPECT_NEAR(big.lastX, within.lastX, 1e-6) << c.start << " to " << c.end;
+        EXPECT_NEAR(big.lastY, within.lastY, 1e-6) << c.start << " to " << c.end;
+    }
+    WorldMapping m;
+    ArcPiece pieces[kMaxArcPieces];
+    for (const auto& c : cases) {
+        if (c.full) continue;
+        const bool clockwise = c.step < 0;
+        const int n = circlePiecesInWindow(m, 0, 80, 30, clockwise, false, c.start, c.end, pieces);
+        const double start = std::fmod(c.start, kFullTurn), end = std::fmod(c.end, kFullTurn);
+        ArcPiece expected[kMaxArcPieces];
+        ASSERT_EQ(n, circlePiecesInWindow(m, 0, 80, 30, clockwise, false, start, end, expected))
+            << c.start << " to " << c.end;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(std::remainder(pieces[i].start - expected[i].start, kFullTurn), 0, 1e-6);
+            EXPECT_NEAR(pieces[i].end - pieces[i].start, expected[i].end - expected[i].start, 1e-6);
+        }
+    }
+    for (const double bad : {kInf, -kInf, nan}) {
+        for (const bool full : {false, true}) {
+            EXPECT_EQ(walk(0, bad, 60, full).count, 0) << bad;
+            EXPECT_EQ(walk(bad, 1, -60, full).count, 0) << bad;
+            EXPECT_EQ(circlePiecesInWindow(m, 0, 80, 30, false, full, 0, bad, pieces), 0) << bad;
+            EXPECT_EQ(circlePiecesInWindow(m, 0, 80, 30, true, full, bad, 0, pieces), 0) << bad;
+        }
+    }
+}
+
 TEST(ArcGeometry, CirclePiecesAndEllipsesAroundTheWindow) {
     WorldMapping m; // window (0, 0) to (214, 160)
     ArcPiece pieces[kMaxArcPieces];

@@ -1,7 +1,7 @@
 // Drawing primitives in real windows under Xvfb, checked by their pixels: the world mapping, line
-// clipping with and without width, small circles and their segment counts, full circles, an
-// ellipse around the window, XOR twice, wide polylines without gaps, frames and clipping; and the
-// OpenGL path against the GDI path for the same figure.
+// clipping with and without width, small circles and their segment counts, full circles, arcs
+// with angles of any size, an ellipse around the window, XOR twice, wide polylines without gaps,
+// frames and clipping; and the OpenGL path against the GDI path for the same figure.
 #include "runtime_fixture.h"
 
 #include "drawing.h"
@@ -126,6 +126,23 @@ TEST_F(DrawingTest, EqualAnglesDrawAFullCircle) {
     // A half circle only above its centre.
     clear();
     DrawCircleArc(s, 107, 80, 20, 0, kPi);
+    EXPECT_GT(litIn(c.x - r - 2, c.y + 2, c.x + r + 2, c.y + r + 2), 40);
+    EXPECT_EQ(litIn(c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y - 2), 0);
+}
+
+TEST_F(DrawingTest, AnglesOfAnySizeDrawAsWithinOneTurnAndNonNumbersDrawNothing) {
+    for (const double bad : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        DrawCircleArc(s, 107, 80, 20, 0, bad);
+        DrawCircleArc(s, 0, 80, 30, bad, 1);       // across the window's side
+        DrawCircleArc(s, 100, 100, 0.1, bad, bad); // small enough to be a point
+        DrawEllipseArc(s, 107, 80, 60, 30, 0.5, 0, bad);
+    }
+    EXPECT_EQ(litIn(0, 0, 639, 479), 0);
+    // The upper half, ten million turns on.
+    const double turns = 2 * kPi * 1e7;
+    DrawCircleArc(s, 107, 80, 20, turns, turns + kPi);
+    PixelPoint c = worldToPixel(s->world, 107, 80);
+    int r = static_cast<int>(20 * s->world.xScale);
     EXPECT_GT(litIn(c.x - r - 2, c.y + 2, c.x + r + 2, c.y + r + 2), 40);
     EXPECT_EQ(litIn(c.x - r - 2, c.y - r - 2, c.x + r + 2, c.y - 2), 0);
 }
@@ -261,39 +278,59 @@ LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
 }
 
-TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
+constexpr int kGlWidth = 400, kGlHeight = 300;
+
+// A plain visible popup window of kGlWidth x kGlHeight at (x, 0) with its messages pumped.
+HWND plainWindow(int x) {
     WNDCLASSW wc{};
     wc.style = CS_OWNDC;
     wc.lpfnWndProc = plainProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"DrawingTestGl";
     RegisterClassW(&wc);
-    constexpr int W = 400, H = 300;
-    auto makeWindow = [&](int x) {
-        HWND w = CreateWindowExW(0, L"DrawingTestGl", L"", WS_POPUP | WS_VISIBLE, x, 0, W, H,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
-        MSG msg;
-        for (int i = 0; i < 200 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-            DispatchMessageW(&msg);
-        return w;
-    };
-    HWND gdiWindow = makeWindow(0);
-    HWND glWindow = makeWindow(500);
+    HWND w = CreateWindowExW(0, L"DrawingTestGl", L"", WS_POPUP | WS_VISIBLE, x, 0, kGlWidth,
+                             kGlHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    MSG msg;
+    for (int i = 0; i < 200 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    return w;
+}
+
+// A surface over the whole window with the world window (0, 0) to (200, 150).
+void setUpWindowSurface(DrawSurface& s, SurfaceState& st) {
+    s.state = &st;
+    st.yMax = kGlHeight - 1;
+    s.left = 0;
+    s.bottom = 0;
+    s.right = kGlWidth - 1;
+    s.top = kGlHeight - 1;
+    SetWorldWindow(&s, 0, 0, 200, 150);
+}
+
+// What OpenGL drew, by surface pixel (row 0 at the bottom).
+std::vector<bool> readGlPixels() {
+    glFinish();
+    std::vector<unsigned char> rgba(kGlWidth * kGlHeight * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kGlWidth, kGlHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<bool> lit(kGlWidth * kGlHeight);
+    for (int i = 0; i < kGlWidth * kGlHeight; ++i) {
+        const unsigned char* p = &rgba[i * 4];
+        lit[i] = p[0] + p[1] + p[2] > 0;
+    }
+    return lit;
+}
+
+TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
+    constexpr int W = kGlWidth, H = kGlHeight;
+    HWND gdiWindow = plainWindow(0);
+    HWND glWindow = plainWindow(500);
     ASSERT_TRUE(gdiWindow && glWindow);
-    auto setUp = [&](DrawSurface& s, SurfaceState& st) {
-        s.state = &st;
-        st.yMax = H - 1;
-        s.left = 0;
-        s.bottom = 0;
-        s.right = W - 1;
-        s.top = H - 1;
-        SetWorldWindow(&s, 0, 0, 200, 150);
-    };
 
     SetOutputAvailable(true);
     DrawSurface gdi;
     SurfaceState gdiState;
-    setUp(gdi, gdiState);
+    setUpWindowSurface(gdi, gdiState);
     HDC dc = GetDC(gdiWindow);
     CDC cdc;
     cdc.Attach(dc);
@@ -312,23 +349,16 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
 
     DrawSurface gl;
     SurfaceState glState;
-    setUp(gl, glState);
+    setUpWindowSurface(gl, glState);
     OpenGlOutput output;
     ASSERT_TRUE(BeginOpenGlOutput(&gl, output, glWindow, kBlack));
     drawFigure(&gl);
     EXPECT_TRUE(gl.drawFlags & DF_DRAWN_WITH_OPENGL);
-    glFinish();
-    std::vector<unsigned char> rgba(W * H * 4);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const std::vector<bool> drawn = readGlPixels();
     EndOpenGlOutput(&gl, output);
     std::vector<bool> glLit(W * H);
-    for (int row = 0; row < H; ++row) {
-        for (int x = 0; x < W; ++x) {
-            const unsigned char* p = &rgba[(row * W + x) * 4];
-            glLit[(H - 1 - row) * W + x] = p[0] + p[1] + p[2] > 0;
-        }
-    }
+    for (int row = 0; row < H; ++row)
+        for (int x = 0; x < W; ++x) glLit[(H - 1 - row) * W + x] = drawn[row * W + x];
     auto closeTo = [&](const std::vector<bool>& set, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -356,6 +386,41 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
     output.close();
     DestroyWindow(gdiWindow);
     DestroyWindow(glWindow);
+}
+
+// Lines towards world points far beyond 32-bit pixels keep their direction, as on GDI.
+TEST(OpenGlDrawing, LinesToFarAwayPointsKeepTheirDirection) {
+    HWND window = plainWindow(500);
+    ASSERT_TRUE(window);
+    DrawSurface gl;
+    SurfaceState state;
+    setUpWindowSurface(gl, state);
+    SetOutputAvailable(true);
+    OpenGlOutput output;
+    ASSERT_TRUE(BeginOpenGlOutput(&gl, output, window, kBlack));
+    SetPen(&gl, -1, PM_COPY, RGB(255, 255, 255), 0);
+    const struct {
+        double toX, y; // from (100, y) to (toX, y)
+    } lines[] = {{1e12, 100}, {-1e12, 50}, {1e300, 25}};
+    for (const auto& l : lines) {
+        const double xy[] = {100, l.y, l.toX, l.y};
+        DrawWorldPolyline(&gl, xy, 2);
+    }
+    const std::vector<bool> lit = readGlPixels();
+    EndOpenGlOutput(&gl, output);
+    output.close();
+    DestroyWindow(window);
+    const PixelPoint from = worldToPixel(gl.world, 100, 0);
+    for (const auto& l : lines) {
+        const int row = worldToPixel(gl.world, 0, l.y).y;
+        int towards = 0, away = 0;
+        for (int x = 0; x < kGlWidth; ++x) {
+            if (!lit[row * kGlWidth + x] || std::abs(x - from.x) < 2) continue;
+            ((x > from.x) == (l.toX > 100) ? towards : away) += 1;
+        }
+        EXPECT_GT(towards, kGlWidth / 2 - 4) << l.toX;
+        EXPECT_EQ(away, 0) << l.toX;
+    }
 }
 
 } // namespace

@@ -492,6 +492,35 @@ TEST(LibraryFormat, CloseMergesOpensOfOneMemberInAnyOrder) {
     }
 }
 
+// Deleting by name leaves the library byte for byte as an open for writing text and the release
+// do: the entry keeps its name, loses its region and A_IN_USE, and has A_TEXT set (0x64 from a
+// readable, writable member) however the member was last written.
+TEST(LibraryFormat, DeletionLeavesTheEntryAsATextWriteOpenAndItsRelease) {
+    for (const std::uint16_t lastWrite : {FO_WRITE, std::uint16_t{FO_WRITE | FO_TEXT}, FO_APPEND}) {
+        Image byName, byOpen;
+        std::int64_t entry = 0;
+        for (Image* img : {&byName, &byOpen}) {
+            Member m;
+            ASSERT_EQ(m.open(*img, "m.txt", lastWrite), 0u);
+            ASSERT_EQ(m.write(*img, "content"), 7);
+            m.close(*img);
+            entry = m.slot.entryPosition;
+        }
+        auto v = byName.view();
+        ASSERT_EQ(trl::deleteMember(v, oem("M.TXT")), 0u);
+        Member d;
+        ASSERT_EQ(d.open(byOpen, "m.txt", FO_WRITE | FO_TEXT), 0u);
+        auto w = byOpen.view();
+        ASSERT_EQ(trl::releaseMember(w, d.slot, d.state), 0u);
+        EXPECT_EQ(byName.store.bytes, byOpen.store.bytes) << lastWrite;
+        const auto& b = byName.store.bytes;
+        const auto at = static_cast<std::size_t>(entry);
+        EXPECT_EQ(b[at + 60] | b[at + 61] << 8, A_TEXT | A_READABLE | A_WRITABLE) << lastWrite;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[at])), "m.txt");
+        EXPECT_EQ(le32(b, at + 38) | le32(b, at + 42) | le32(b, at + 46), 0u);
+    }
+}
+
 // Stops the process after every possible number of writes in a run of creations, growths, moves
 // and deletions; the image must still read, the survivors keep their old or new content, and no
 // byte may be both free and owned by a member.

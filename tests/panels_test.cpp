@@ -1,6 +1,7 @@
 // Panels in real windows under Xvfb: the strip layout inside a view (two panels, a panel that
-// would leave nothing, a hidden panel keeping its strip), raised and sunken borders by their
-// pixels, and docked panels on a frame following its size.
+// would leave nothing, a hidden panel keeping its strip, sizes out of range), raised and sunken
+// borders by their pixels, and docked panels on a frame following its size and giving their strip
+// back when they go.
 #include "runtime_fixture.h"
 
 #include "drawing.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -91,6 +93,28 @@ TEST_F(PanelsTest, TwoPanelsTakeTheirStripsAndTheViewKeepsTheRest) {
     expectArea(0, 0, 399, 279);
 }
 
+// A strip of negative thickness is refused; a thickness beyond any window is taken as 32767 and,
+// leaving nothing of the view, puts the panel away without the layout's sums overflowing.
+TEST_F(PanelsTest, NegativeSizesAreRefusedAndHugeOnesLeaveTheViewAsItWas) {
+    viewClient(400, 300);
+    for (const int32_t size : {-1, -20, INT32_MIN}) {
+        for (ScreenWindow* parent : {&view->screen, &frame->screen}) {
+            CPanelBar p;
+            EXPECT_EQ(CreatePanel(&p, parent, 0, 1, size, PANEL_TOP), 0) << size;
+            EXPECT_EQ(p.m_hWnd, nullptr) << size;
+        }
+    }
+    expectArea(0, 0, 399, 299);
+    auto left = panel(1, 50, PANEL_LEFT);
+    for (const int32_t size : {32768, INT32_MAX}) {
+        auto huge = panel(2, size, PANEL_LEFT);
+        EXPECT_EQ(huge->size, 32767);
+        RECT h = placeOf(huge->m_hWnd);
+        EXPECT_EQ(h.right - h.left, 0) << size;
+        expectArea(50, 0, 399, 299);
+    }
+}
+
 struct FilledPanel : CPanelBar {
     void PaintContent(DrawSurface* s, const RECT&) override {
         SetPen(s, -1, PM_COPY, RGB(0, 0, 255), 0);
@@ -167,6 +191,11 @@ TEST_F(PanelsTest, DockedPanelsFollowTheFrame) {
     RECT l = placeOf(left.m_hWnd);
     EXPECT_EQ(l.right, client.right);
     EXPECT_EQ(placeOf(view->m_hWnd).left, 0);
+    // A docked panel that goes away gives its strip back at once, not at the next resize.
+    left.DestroyWindow();
+    pumpPending();
+    EXPECT_EQ(placeOf(view->m_hWnd).right, client.right);
+    EXPECT_EQ(placeOf(view->m_hWnd).top, 30);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -25,6 +26,25 @@ double normalise(double a) noexcept {
     if (a <= -kPi) a += kFullTurn;
     if (a > kPi) a -= kFullTurn;
     return a;
+}
+
+// How far an arc turns from start to end in its drawing direction, in [0, 2 pi]: the end is taken
+// as many whole turns back or forth as it takes to lie at most one turn beyond the start. Angles
+// of any size cost the same: one remainder instead of a turn at a time.
+double sweepOf(double start, double end, bool clockwise) noexcept {
+    double d = clockwise ? start - end : end - start;
+    // Only angles beyond 1e307 overflow here; their remainders are as good an answer as any.
+    if (!std::isfinite(d))
+        d = clockwise ? std::fmod(start, kFullTurn) - std::fmod(end, kFullTurn)
+                      : std::fmod(end, kFullTurn) - std::fmod(start, kFullTurn);
+    if (d < 0.0) {
+        d = std::fmod(d, kFullTurn);
+        if (d < 0.0) d += kFullTurn;
+    } else if (d > kFullTurn) {
+        d = std::fmod(d, kFullTurn);
+        if (d == 0.0) d = kFullTurn;
+    }
+    return d;
 }
 
 } // namespace
@@ -78,36 +98,31 @@ void emitPoint(const ArcShape& s, double c, double n, ArcPointSink sink, void* d
 
 int walkArc(const ArcShape& shape, double start, double end, int step, bool full, ArcPointSink sink,
             void* data) noexcept {
-    if (step == 0) return 0;
+    if (step == 0 || !std::isfinite(start) || !std::isfinite(end)) return 0;
     bool clockwise = step < 0;
-    int s = clockwise ? -step : step;
-    if (full) {
-        end = clockwise ? start - kFullTurn : start + kFullTurn;
-    } else if (!clockwise) {
-        while (end < start) end += kFullTurn;
-        while (end - start > kFullTurn) end -= kFullTurn;
-    } else {
-        while (end > start) end -= kFullTurn;
-        while (start - end > kFullTurn) end += kFullTurn;
-    }
+    std::int64_t s = clockwise ? -std::int64_t{step} : step;
+    double sweep = full ? kFullTurn : sweepOf(start, end, clockwise);
+    // The grid repeats every turn and every step divides a turn: the walk starts within the first.
+    start = std::fmod(start, kFullTurn);
+    if (start < 0.0) start += kFullTurn;
+    end = clockwise ? start - sweep : start + sweep;
     const double toGrid = kAngleGrid / kFullTurn;
     double g0 = start * toGrid;
     double g1 = end * toGrid;
     int count = 0;
+    auto emitGrid = [&](std::int64_t k) {
+        const auto g = static_cast<int>(k * s % kAngleGrid);
+        emitPoint(shape, gridCos(g), gridSin(g), sink, data);
+        ++count;
+    };
     emitPoint(shape, std::cos(start), std::sin(start), sink, data);
     ++count;
     if (!clockwise) {
-        for (long k = static_cast<long>(std::floor(g0 / s)) + 1; k * s < g1 - 1e-9; ++k) {
-            int g = static_cast<int>(k * s);
-            emitPoint(shape, gridCos(g), gridSin(g), sink, data);
-            ++count;
-        }
+        for (auto k = static_cast<std::int64_t>(std::floor(g0 / s)) + 1; k * s < g1 - 1e-9; ++k)
+            emitGrid(k);
     } else {
-        for (long k = static_cast<long>(std::ceil(g0 / s)) - 1; k * s > g1 + 1e-9; --k) {
-            int g = static_cast<int>(k * s);
-            emitPoint(shape, gridCos(g), gridSin(g), sink, data);
-            ++count;
-        }
+        for (auto k = static_cast<std::int64_t>(std::ceil(g0 / s)) - 1; k * s > g1 + 1e-9; --k)
+            emitGrid(k);
     }
     emitPoint(shape, std::cos(end), std::sin(end), sink, data);
     return count + 1;
@@ -115,6 +130,7 @@ int walkArc(const ArcShape& shape, double start, double end, int step, bool full
 
 int circlePiecesInWindow(const WorldMapping& m, double cx, double cy, double radius, bool clockwise,
                          bool full, double start, double end, ArcPiece* pieces) noexcept {
+    if (!std::isfinite(start) || !std::isfinite(end)) return 0;
     constexpr double kSlack = 0.001;
     double crossings[8];
     int n = 0;
@@ -156,14 +172,10 @@ int circlePiecesInWindow(const WorldMapping& m, double cx, double cy, double rad
         }
     }
     double dir = clockwise ? -1.0 : 1.0;
-    double lo = start, hi = end;
-    if (!full) {
-        if (!clockwise) {
-            while (hi < lo) hi += kFullTurn;
-        } else {
-            while (hi > lo) hi -= kFullTurn;
-        }
-    }
+    // The requested arc from within the crossings' turn, so that a piece shifted by at most two
+    // turns meets it.
+    double lo = normalise(start);
+    double hi = lo + dir * sweepOf(start, end, clockwise);
     int count = 0;
     for (int i = 0; i < n && count < kMaxArcPieces; ++i) {
         double a = crossings[i];

@@ -71,14 +71,6 @@ void gdiSetDash(DrawSurface* s, int16_t pattern) {
     s->state->penValid = 0;
 }
 
-// Pixel coordinates of world points far outside stay within what the clipping can handle.
-int32_t clampedPixel(double v) noexcept {
-    constexpr double kLimit = 1073741824.0;
-    if (!(v > -kLimit)) return static_cast<int32_t>(-kLimit);
-    if (v > kLimit) return static_cast<int32_t>(kLimit);
-    return static_cast<int32_t>(v);
-}
-
 struct ArcSink {
     DrawSurface* s;
     PointBuffer* buffer;
@@ -86,8 +78,7 @@ struct ArcSink {
 
 void collectPixel(double x, double y, void* data) {
     auto* sink = static_cast<ArcSink*>(data);
-    const WorldMapping& m = sink->s->world;
-    PixelPoint p{clampedPixel(m.xScale * x + m.xOffset), clampedPixel(m.yScale * y + m.yOffset)};
+    PixelPoint p = worldToClampedPixel(sink->s->world, x, y);
     PointBuffer& b = *sink->buffer;
     if (b.count > 0 && b.points[b.count - 1].x == p.x && b.points[b.count - 1].y == p.y) return;
     if (b.count < kPointBufferSize) b.points[b.count++] = p;
@@ -236,13 +227,14 @@ void DrawPoint(DrawSurface* s, double x, double y) noexcept {
 
 void DrawCircleArc(DrawSurface* s, double cx, double cy, double radius, double start,
                    double end) noexcept {
-    if (!s || !s->state) return;
+    // An angle that is no number or infinite names no point of the circle: nothing is drawn.
+    if (!s || !s->state || !std::isfinite(start) || !std::isfinite(end)) return;
     routinesOf(s).circleArc(s, cx, cy, radius, start, end);
 }
 
 void DrawEllipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, double rotation,
                     double start, double end) noexcept {
-    if (!s || !s->state) return;
+    if (!s || !s->state || !std::isfinite(start) || !std::isfinite(end)) return;
     routinesOf(s).ellipseArc(s, cx, cy, rx, ry, rotation, start, end);
 }
 
@@ -324,8 +316,7 @@ void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
     ++arcsInProgress();
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        PixelPoint p{clampedPixel(m.xScale * xy[2 * i] + m.xOffset),
-                     clampedPixel(m.yScale * xy[2 * i + 1] + m.yOffset)};
+        PixelPoint p = worldToClampedPixel(m, xy[2 * i], xy[2 * i + 1]);
         if (n > 0 && points[n - 1].x == p.x && points[n - 1].y == p.y) continue;
         points[n++] = p;
         if (n == kChunk) {

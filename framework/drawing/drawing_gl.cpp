@@ -61,8 +61,8 @@ inline void vertex(double px, double py) noexcept {
 }
 
 inline void worldVertex(const WorldMapping& m, double x, double y) noexcept {
-    vertex(static_cast<double>(static_cast<int32_t>(m.xScale * x + m.xOffset)),
-           static_cast<double>(static_cast<int32_t>(m.yScale * y + m.yOffset)));
+    const PixelPoint p = worldToClampedPixel(m, x, y);
+    vertex(p.x, p.y);
 }
 
 void glPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -35,6 +35,21 @@ inline PixelPoint worldToPixel(const WorldMapping& m, double x, double y) noexce
             static_cast<int32_t>(m.yScale * y + m.yOffset)};
 }
 
+// A pixel coordinate that stays within what clipping handles, however far outside the world
+// point lies: a value beyond 32 bits cannot be converted at all (the conversion is undefined and
+// on x86 turns a far point on one side into one on the other).
+inline int32_t clampedPixel(double v) noexcept {
+    constexpr double kLimit = 1073741824.0;
+    if (!(v > -kLimit)) return static_cast<int32_t>(-kLimit);
+    if (v > kLimit) return static_cast<int32_t>(kLimit);
+    return static_cast<int32_t>(v);
+}
+
+// The pixel of any world point, inside the world window or far beyond it.
+inline PixelPoint worldToClampedPixel(const WorldMapping& m, double x, double y) noexcept {
+    return {clampedPixel(m.xScale * x + m.xOffset), clampedPixel(m.yScale * y + m.yOffset)};
+}
+
 inline bool insideWorldWindow(const WorldMapping& m, double x, double y) noexcept {
     return x >= m.xMin && x <= m.xMax && y >= m.yMin && y <= m.yMax;
 }

@@ -8,6 +8,7 @@
 #include "runtime_state.h"
 #include "strip_layout.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -16,6 +17,9 @@ constexpr wchar_t kPanelClass[] = L"PlPanel";
 constexpr int kBevelWidth = 2;
 constexpr int kDarkShadowIndex = 279;
 constexpr int kHighlightIndex = 278;
+// Thicker than any window: such a panel leaves nothing of its parent and is put away, and the
+// layout's sums stay far from overflowing.
+constexpr int32_t kMaxPanelSize = 32767;
 
 const wchar_t* registerPanelClass() noexcept {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -198,12 +202,19 @@ void CPanelBar::OnDestroy() {
         st->nesting = 1;
         EndOutput(&screen.surface);
     }
+    CFrameWnd* frame = docked ? GetParentFrame() : nullptr;
     CDockingControlBar::OnDestroy();
+    // The base took the bar out of the frame's layout; its strip goes back to the others now,
+    // not at the frame's next resize.
+    if (frame) frame->RecalcLayout();
 }
 
 int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, int32_t key,
                     int32_t size, int32_t style) {
     if (!panel || !parent || !parent->ownerWindow || !parent->ownerWindow->m_hWnd) return 0;
+    // A strip of negative thickness would give the parent more than its window.
+    if (size < 0) return 0;
+    size = std::min(size, kMaxPanelSize);
     const wchar_t* className = registerPanelClass();
     if (!className) return 0;
     wcsncpy(panel->windowClassName, className, 31);

@@ -52,7 +52,8 @@ class CPanelBar : public CDockingControlBar {
     void leaveParent() noexcept;
 };
 
-// Creates the panel in the parent's window; returns 1, 0 when the window could not be made.
+// Creates the panel in the parent's window; returns 1, 0 when the window could not be made or
+// the size is negative. A size above 32767 (more than any window) is taken as 32767.
 int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, int32_t key,
                     int32_t size, int32_t style);
 // Shows or hides the panel; the previous visibility. A hidden panel keeps its strip.

@@ -120,7 +120,8 @@ void CFrameWnd::RemoveControlBar(CControlBar* bar) noexcept {
 }
 
 void CFrameWnd::RecalcLayout() {
-    if (m_hWnd == nullptr) return;
+    // Bars that leave a frame being destroyed give nothing to lay out.
+    if (m_hWnd == nullptr || destroying_) return;
     RECT area{};
     GetClientRect(&area);
     for (int i = 0; i < barCount_; ++i) {
@@ -243,6 +244,7 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+    destroying_ = true; // the children's WM_DESTROY follows this one
     // The window takes its menu with it; forget it so the destructor does not destroy it again.
     if (::GetMenu(m_hWnd) == menu_) menu_ = nullptr;
     CWnd::OnDestroy();

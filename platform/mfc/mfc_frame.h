@@ -146,6 +146,7 @@ class CFrameWnd : public CWnd {
     HMENU menu_ = nullptr;
     HICON icon_ = nullptr;
     DWORD dockingSides_ = 0;
+    bool destroying_ = false; // from WM_DESTROY on: no more layout
 };
 
 // The Feature Pack frame: the same frame here.

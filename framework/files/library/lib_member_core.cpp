@@ -84,6 +84,15 @@ void bindSlot(FileSlot& slot, std::int64_t entry, const MemberRecord& r, std::ui
     if (flags & FO_WRITE) slot.record.size = 0;
 }
 
+// A_TEXT tells how the member was last opened for writing.
+void noteWriteMode(FileSlot& slot, std::uint16_t flags) noexcept {
+    if (!(flags & (FO_WRITE | FO_APPEND))) return;
+    if (flags & FO_TEXT)
+        slot.record.attributes |= A_TEXT;
+    else
+        slot.record.attributes &= static_cast<std::uint16_t>(~A_TEXT);
+}
+
 std::uint32_t createMember(LibView& view, const OemName& name, const ChainNotes& notes,
                            std::uint16_t flags, int defaultMemberSize, FileSlot& slot,
                            OpenState& state) noexcept {
@@ -250,12 +259,7 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
         rememberName(state, hit.entry.name, storedNameLength(hit.entry.name));
         bindSlot(slot, hit.position, r, flags);
     }
-    if (flags & (FO_WRITE | FO_APPEND)) {
-        if (flags & FO_TEXT)
-            slot.record.attributes |= A_TEXT;
-        else
-            slot.record.attributes &= static_cast<std::uint16_t>(~A_TEXT);
-    }
+    noteWriteMode(slot, flags);
     if ((flags & FO_CLAIM) && !readOnlyLibrary) {
         DirEntry now;
         if (readEntry(view, slot.entryPosition, now) == Status::ok &&
@@ -322,12 +326,15 @@ std::uint32_t deleteMember(LibView& view, const OemName& name, LayoutGuard* guar
     if (found != Status::ok) return errorFor(view, found);
     const MemberRecord& r = hit.entry.record;
     if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
-    if (const std::uint32_t e = accessError(r, FO_WRITE)) return e;
-    // An open of our own for the length of the deletion; it counted nothing, so the release's
-    // close gives nothing back.
+    // A deletion is an open for writing text and its release: the entry ends as such an open
+    // leaves it, A_TEXT included.
+    constexpr std::uint16_t kDeleteFlags = FO_WRITE | FO_TEXT;
+    if (const std::uint32_t e = accessError(r, kDeleteFlags)) return e;
+    // The open counts nothing, so the release's close gives nothing back.
     FileSlot slot;
     OpenState state{};
-    bindSlot(slot, hit.position, r, FO_WRITE);
+    bindSlot(slot, hit.position, r, kDeleteFlags);
+    noteWriteMode(slot, kDeleteFlags);
     state.base = r;
     rememberName(state, hit.entry.name, storedNameLength(hit.entry.name));
     return releaseMember(view, slot, state);

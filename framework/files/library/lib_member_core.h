@@ -39,8 +39,9 @@ std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
 // Deletion: marks the entry free, then returns its region to the free list.
 std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& state) noexcept;
 
-// Deletion by name, under the write lock: the member must exist and pass the rules of a write
-// open (FERR_NOT_FOUND when it does not exist). Creates nothing and changes nothing on failure.
+// Deletion by name, under the write lock: an open with FO_WRITE | FO_TEXT and its release, so the
+// member must pass the rules of a write open and its entry ends with A_TEXT set. Only an existing
+// member: FERR_NOT_FOUND when there is none. Creates nothing and changes nothing on failure.
 std::uint32_t deleteMember(LibView& view, const OemName& name,
                            LayoutGuard* guard = nullptr) noexcept;
 
