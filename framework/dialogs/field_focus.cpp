@@ -100,8 +100,17 @@ bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
         !entry->has(FieldOption::Modified)) {
         return true;
     }
-    // A text the type refuses or corrects has been shown again already: no event for it.
-    if (!ReadField(context, id, true)) return true;
+    // A value the type refuses or corrects has been shown again already: no event for it. A text
+    // that is no number at all is refused like the dialog's own refusal.
+    switch (ReadField(context, id, true)) {
+    case ReadOutcome::Stored:
+        break;
+    case ReadOutcome::Unreadable:
+        if (refocus) FocusFieldOf(context, id);
+        return false;
+    default:
+        return true;
+    }
     const int32_t answer = SendSimpleEvent(context, id, EV_CHANGED);
     WriteField(context, id); // the handler's corrections become visible
     if (answer != 0) return true;
