@@ -181,6 +181,64 @@ TEST_F(DialogInputTest, AQuickReopenGoesWhereTheDialogWasClosedWhateverItsWord) 
     EXPECT_NE(later.left, 333);
 }
 
+// A dialog nobody moves records where it stands when it closes, placed at the cursor or where its
+// template put it, so a quick reopen comes back there.
+TEST_F(DialogInputTest, ADialogThatWasNotMovedReopensWhereItWasClosed) {
+    for (const uint32_t word : {5u, 0u}) {
+        SCOPED_TRACE(word);
+        DlgPlacement record{};
+        const RECT first = placedRect(word, {370, 300}, {0, 0}, &record);
+        EXPECT_EQ(record.x, first.left);
+        EXPECT_EQ(record.y, first.top);
+        const RECT again = placedRect(word, {500, 400}, {0, 0}, &record);
+        EXPECT_EQ(again.left, first.left);
+        EXPECT_EQ(again.top, first.top);
+    }
+}
+
+// One drag by the caption with live dragging off moves the window once, at the release; that one
+// move is the user's and is remembered.
+TEST_F(DialogInputTest, ASingleDragOfTheDialogIsRemembered) {
+    BOOL liveDragging = TRUE;
+    SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &liveDragging, 0);
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0);
+    DlgPlacement record{};
+    TestDlg dialog(kPlainDlg);
+    RECT before{}, after{};
+    POINT grip{};
+    Script script({[&] {
+                       SetForegroundWindow(dialog.m_hWnd);
+                       before = rectOf(dialog.m_hWnd);
+                       grip = {before.left + 40, before.top + GetSystemMetrics(SM_CYFRAME) +
+                                                     GetSystemMetrics(SM_CYCAPTION) / 2};
+                       mouseAt(grip.x, grip.y, 0);
+                       mouseAt(grip.x, grip.y, MOUSEEVENTF_LEFTDOWN);
+                       return true;
+                   },
+                   [&] {
+                       mouseAt(grip.x + 30, grip.y + 20, 0);
+                       mouseAt(grip.x + 61, grip.y + 47, 0);
+                       return true;
+                   },
+                   [&] {
+                       mouseAt(grip.x + 61, grip.y + 47, MOUSEEVENTF_LEFTUP);
+                       return true;
+                   },
+                   [&] {
+                       after = rectOf(dialog.m_hWnd);
+                       if (after.left == before.left) return false;
+                       click(dialog.item(IDCANCEL));
+                       return true;
+                   }});
+    EXPECT_EQ(dialog.RunModal(0, &record), IDCANCEL);
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, liveDragging, nullptr, 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(after.left, before.left + 61);
+    EXPECT_EQ(after.top, before.top + 47);
+    EXPECT_EQ(record.x, after.left);
+    EXPECT_EQ(record.y, after.top);
+}
+
 TEST_F(DialogInputTest, AClickIntoTheMainWindowClosesTheDialogAsCancelUnlessItKeepsItself) {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept open" : "closed");

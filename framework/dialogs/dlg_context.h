@@ -24,7 +24,7 @@ struct DlgPlacement {
 enum ModalRunFlag : uint32_t { TickTimer = 0x1, Moved = 0x2, Placed = 0x4 };
 
 struct ModalState {
-    int16_t x = 0, y = 0;          // last top-left corner on screen, once the user moved it
+    int16_t x = 0, y = 0;          // top-left corner on screen after the last move, and at closing
     int32_t width = 0, height = 0; // outer size, stored at initialisation
     DlgPlacement* placement = nullptr;
     CZentDlg* owner = nullptr;
