@@ -5,14 +5,15 @@
 #include "screen_window.h"
 #include "zent_dlg.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr UINT kRuntimeDlg = 610;
-constexpr int kEdit = 1001, kPainted = 1010, kOther = 1003;
+constexpr UINT kRuntimeDlg = 610, kItemsDlg = 611;
+constexpr int kEdit = 1001, kPainted = 1010, kOther = 1003, kList = 1020;
 constexpr int kMaxTicks = 100; // about 5 s of 49 ms ticks
 
 // A dialog whose handler is a function of the test; every tick runs the test's step until it
@@ -21,8 +22,8 @@ class RuntimeDlg : public CZentDlg {
   public:
     using Handler = std::function<int32_t(RuntimeDlg&, int32_t, DlgEvent&)>;
     using Step = std::function<bool(RuntimeDlg&)>;
-    RuntimeDlg(Handler handler, Step step)
-        : CZentDlg(kRuntimeDlg), handler_(std::move(handler)), step_(std::move(step)) {}
+    RuntimeDlg(Handler handler, Step step, UINT templateId = kRuntimeDlg)
+        : CZentDlg(templateId), handler_(std::move(handler)), step_(std::move(step)) {}
 
     int32_t OnEvent(int32_t controlId, DlgEvent& event) override {
         if (event.code == EV_TIMER) {
@@ -173,6 +174,48 @@ TEST_F(DialogOverRuntimeTest, CommandEventsCarryASurfaceOverTheWholeControl) {
     EXPECT_EQ(area.bottom, 0);
     EXPECT_EQ(area.top, yMax) << "surface y counts upward from the control's bottom row";
     EXPECT_GT(area.right, 0);
+}
+
+// Each item of an owner-drawn list gets a surface over its own rectangle, y counting upward from
+// the item's bottom row: what the handler draws at the surface's first cell lands on the item.
+TEST_F(DialogOverRuntimeTest, DrawItemSurfacesCoverTheItemBeingDrawn) {
+    constexpr int kItems = 4, kItemHeight = 20;
+    std::vector<int32_t> drawn;
+    bool everyAreaIsTheItem = true;
+    COLORREF atItem[kItems] = {};
+    RuntimeDlg dialog(
+        [&](RuntimeDlg& d, int32_t id, DlgEvent& event) -> int32_t {
+            const HWND list = d.item(kList);
+            if (event.code == EV_INIT) {
+                SendMessageW(list, LB_SETITEMHEIGHT, 0, kItemHeight);
+                for (const wchar_t* text : {L"one", L"two", L"three", L"four"}) {
+                    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+                }
+            }
+            if (event.code == EV_DRAWITEM && id == kList && event.surface != nullptr) {
+                const DrawSurface& s = *event.surface;
+                everyAreaIsTheItem =
+                    everyAreaIsTheItem && s.left == 0 && s.bottom == 0 && s.top == kItemHeight - 1;
+                drawn.push_back(event.value);
+                FillCells(event.surface, 0, 0, 0, 0, 1 + event.value % kItems);
+            }
+            return kEventDefault;
+        },
+        [&](RuntimeDlg& d) {
+            if (drawn.size() < kItems) return false;
+            for (int i = 0; i < kItems; ++i) {
+                atItem[i] = pixelOf(d.item(kList), 2, i * kItemHeight + 2);
+            }
+            return true;
+        },
+        kItemsDlg);
+    EXPECT_EQ(dialog.run(), IDCANCEL);
+    EXPECT_FALSE(dialog.timedOut());
+    EXPECT_TRUE(everyAreaIsTheItem);
+    for (int i = 0; i < kItems; ++i) {
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), i), drawn.end()) << "item " << i;
+        EXPECT_EQ(atItem[i], GetColour(1 + i)) << "item " << i;
+    }
 }
 
 TEST_F(DialogOverRuntimeTest, TheDrawnCrossIsHiddenWhileADialogRunsAndComesBackAfter) {

@@ -142,7 +142,7 @@ void CZentDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
     }
     RECT rect = item->rcItem;
     if (entry->has(FieldOption::Edge)) ::InflateRect(&rect, -1, -1);
-    const EventSurface surface(item->hwndItem, item->hDC, 0);
+    const EventSurface surface(item->hwndItem, item->hDC, item->rcItem);
     DlgEvent event{};
     event.code = EV_DRAWITEM;
     event.surface = surface.surface();

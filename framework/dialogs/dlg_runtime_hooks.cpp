@@ -4,7 +4,7 @@
 
 namespace {
 
-DrawSurface* noSurface(HWND, HDC, const RECT&) noexcept {
+DrawSurface* noSurface(HWND, HDC, const RECT&, int32_t) noexcept {
     return nullptr;
 }
 void closeNothing(DrawSurface*) noexcept {}
@@ -37,18 +37,28 @@ EventSurface::EventSurface(HWND control, HDC dc, int inset) noexcept : control_(
     RECT client{};
     ::GetClientRect(control, &client);
     yMax_ = client.bottom - 1;
+    ::InflateRect(&client, -inset, -inset);
+    open(dc, client);
+}
+
+EventSurface::EventSurface(HWND control, HDC dc, const RECT& item) noexcept : control_(control) {
+    if (control == nullptr) return;
+    yMax_ = item.bottom - 1;
+    open(dc, item);
+}
+
+void EventSurface::open(HDC dc, const RECT& area) noexcept {
     if (dc == nullptr) {
-        ownDc_ = ::GetDC(control);
+        ownDc_ = ::GetDC(control_);
         dc = ownDc_;
         if (dc == nullptr) return;
     }
     dc_ = dc;
-    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control_, WM_GETFONT, 0, 0));
         font != nullptr) {
         fontBefore_ = ::SelectObject(dc, font);
     }
-    ::InflateRect(&client, -inset, -inset);
-    surface_ = g_hooks.openSurface(control, dc, client);
+    surface_ = g_hooks.openSurface(control_, dc, area, yMax_);
 }
 
 EventSurface::~EventSurface() {
