@@ -16,7 +16,7 @@ namespace {
 
 using namespace dialog_harness;
 
-constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710, kObjectsDlg = 740;
+constexpr UINT kDrawingDlg = 700, kMaskDlg = 702, kCaptionsDlg = 710, kObjectsDlg = 740;
 constexpr int kTab = 1401, kStaticOnTab = 1402, kButtonOnTab = 1403;
 constexpr int kFaceTransparent = 1101, kFacePlain = 1102, kFace256 = 1104, kFace24 = 1105,
               kPushLike = 1103, kEdit = 1107, kLabel = 1108;
@@ -159,6 +159,26 @@ TEST_F(DialogDrawingTest, OnADialogBackgroundTransparentFacesDrawNoFillAndColour
     EXPECT_EQ(checked, GetColour(kCheckedColourIndex));
     EXPECT_EQ(edit, GetColour(4));
     EXPECT_EQ(label, kGreen);
+}
+
+// A 1-bit face is a mask over the field's background on every paint, not only on the first one
+// (the default bitmap is loaded once per run): its black half stays black, its white half shows
+// the button face.
+TEST_F(DialogDrawingTest, AOneBitFaceIsAMaskOnEveryPaint) {
+    FacePixels first{}, second{};
+    TestDlg dialog(kMaskDlg, {}, kFaces);
+    Script script({[&] {
+        first = faceOf(dialog.item(kFacePlain)); // as shown by the dialog's first paint
+        repaint(dialog.m_hWnd);
+        second = faceOf(dialog.item(kFacePlain));
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_EQ(first.grey, RGB(0, 0, 0));
+    EXPECT_EQ(first.red, GetColour(kSystemColourFirst + COLOR_BTNFACE));
+    EXPECT_EQ(second.grey, first.grey);
+    EXPECT_EQ(second.red, first.red);
 }
 
 TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTheirLastPart) {
