@@ -112,6 +112,47 @@ TEST_F(DialogOverRuntimeTest, SpecialKeysReachTheHandlerByTheirKeyTableCode) {
     }
 }
 
+// Characters typed into a field reach the handler with the runtime's character codes (the OEM
+// code page, as its own input gives them), so none of them takes the code of a special key.
+TEST_F(DialogOverRuntimeTest, CharactersReachTheHandlerByTheRuntimesCodes) {
+    struct Case {
+        wchar_t character;
+        int32_t code;
+    };
+    ASSERT_EQ(GetOEMCP(), 437u) << "the codes below are those of code page 437";
+    const Case cases[] = {{L'a', 'a'}, {L'\u00e4', 0x84}, {L'\u00e9', 0x82}, {L'\u0141', 'L'}};
+    std::vector<int32_t> codes;
+    size_t typed = 0;
+    RuntimeDlg dialog(
+        [&](RuntimeDlg& d, int32_t id, DlgEvent& event) -> int32_t {
+            if (event.code == EV_INIT) d.FocusField(kEdit);
+            if (event.code == EV_CHAR && id == kEdit) codes.push_back(event.value);
+            return kEventDefault;
+        },
+        [&](RuntimeDlg& d) {
+            if (codes.size() < typed) return false; // the last character is still on its way
+            if (typed == std::size(cases)) return true;
+            SetForegroundWindow(d.m_hWnd);
+            if (GetFocus() != d.item(kEdit)) return false;
+            INPUT keys[2] = {};
+            for (INPUT& key : keys) {
+                key.type = INPUT_KEYBOARD;
+                key.ki.wScan = cases[typed].character;
+                key.ki.dwFlags = KEYEVENTF_UNICODE;
+            }
+            keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+            SendInput(2, keys, sizeof(INPUT));
+            ++typed;
+            return false;
+        });
+    EXPECT_EQ(dialog.run(), IDCANCEL);
+    EXPECT_FALSE(dialog.timedOut());
+    ASSERT_EQ(codes.size(), std::size(cases));
+    for (size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], cases[i].code) << "character " << int(cases[i].character);
+    }
+}
+
 TEST_F(DialogOverRuntimeTest, CustomPaintDrawsThroughASurfaceInsideTheControlsBorder) {
     constexpr COLORREF red = 0x000080; // index 4
     int paints = 0;

@@ -11,6 +11,9 @@ void closeNothing(DrawSurface*) noexcept {}
 int32_t noSpecialKey(unsigned) noexcept {
     return 0;
 }
+int32_t asciiOnly(wchar_t character, unsigned) noexcept {
+    return character < 128 ? static_cast<int32_t>(character) : 0;
+}
 void* hideNothing() noexcept {
     return nullptr;
 }
@@ -19,7 +22,7 @@ int32_t helpKeyByDefault() noexcept {
     return 1;
 }
 
-DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,
+DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,    asciiOnly,
                            hideNothing, showNothing,  helpKeyByDefault};
 
 } // namespace

@@ -1,6 +1,7 @@
 // The few services the dialog layer takes from the console-window runtime. The runtime links this
 // layer, so it cannot be called from here: it fills this record when it starts, and without it
-// the defaults leave events without a surface, keys without special codes and the cursor alone.
+// the defaults leave events without a surface, keys without special codes, only characters below
+// 128 (the same in every code page) with a code, and the cursor alone.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,9 @@ struct DlgRuntimeHooks {
     void (*closeSurface)(DrawSurface* surface) noexcept;
     // The code of a special key with the modifier held now; 0 for keys without one.
     int32_t (*specialKey)(unsigned virtualKey) noexcept;
+    // The code of a typed character (with the scan code of its WM_CHAR): the runtime's own, so
+    // characters never take a special key's code; 0 for a character without one.
+    int32_t (*character)(wchar_t character, unsigned scanCode) noexcept;
     // One more hide of the drawn cross; answers the window to give the hide back to (may be null).
     void* (*hideCross)() noexcept;
     void (*showCross)(void* window) noexcept;

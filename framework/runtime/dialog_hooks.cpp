@@ -1,6 +1,6 @@
 // What the runtime lends the dialog layer, which cannot call it directly (the runtime links it):
-// temporary surfaces for dialog events, the key table's codes for special keys, and the hiding of
-// the drawn cross while a dialog runs.
+// temporary surfaces for dialog events, the key table's codes for special keys and characters, and
+// the hiding of the drawn cross while a dialog runs.
 #include "dlg_runtime_hooks.h"
 #include "input.h"
 #include "screen_window.h"
@@ -66,6 +66,6 @@ int32_t helpKeyMode() noexcept {
 } // namespace
 
 void installDialogHooks() noexcept {
-    SetDlgRuntimeHooks(
-        {openSurface, closeSurface, specialKeyCode, hideCross, showCross, helpKeyMode});
+    SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
+                        showCross, helpKeyMode});
 }
