@@ -20,9 +20,10 @@ namespace {
 using namespace dialog_harness;
 
 constexpr UINT kInputDlg = 720, kScrollDlg = 721, kPlainDlg = 722, kPagesDlg = 730,
-               kFirstPageDlg = 731, kSecondPageDlg = 732;
+               kFirstPageDlg = 731, kSecondPageDlg = 732, kTabbedPageDlg = 733, kInnerPageDlg = 734;
 constexpr int kEdit = 1001, kList = 1006, kScrollBar = 1301, kTab = 1401, kPlace = 1402,
-              kPageEdit = 1501, kPageButton = 1502, kSecondButton = 1601;
+              kPageEdit = 1501, kPageButton = 1502, kSecondButton = 1601, kPageTab = 1701,
+              kInnerEdit = 1801;
 // The main window of every test: the reference rectangle of cursor placement.
 constexpr RECT kMain{20, 20, 720, 580};
 
@@ -478,6 +479,31 @@ TEST_F(DialogInputTest, PagesInATabControlReceiveTheirEventsAndOkEndsTheOuterDia
     EXPECT_TRUE(secondVisible);
     EXPECT_EQ(dialog.count(EV_COMMAND, kTab), 1);
     EXPECT_EQ(dialog.closingId(), IDOK);
+}
+
+// A page that shows a page of its own on its tab control: when the outer dialog shows it, the
+// initial focus weighs the inner page's entries at the tab control, so its edit beats the check
+// box beside the tab control.
+TEST_F(DialogInputTest, TheInitialFocusWeighsThePageShownOnATabControl) {
+    TestDlg inner(kInnerPageDlg);
+    TestDlg page(kTabbedPageDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && inner.EmbedPage(self, kPageTab, kPageTab)) {
+            self.ShowPage(inner);
+        }
+        return kEventDefault;
+    });
+    TestDlg dialog(kPagesDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && page.EmbedPage(self, kPlace, kTab)) self.ShowPage(page);
+        return kEventDefault;
+    });
+    bool focusOnInnerEdit = false;
+    Script script({[&] {
+        focusOnInnerEdit = GetFocus() == inner.item(kInnerEdit);
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_TRUE(focusOnInnerEdit);
 }
 
 } // namespace
