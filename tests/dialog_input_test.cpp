@@ -506,4 +506,34 @@ TEST_F(DialogInputTest, TheInitialFocusWeighsThePageShownOnATabControl) {
     EXPECT_TRUE(focusOnInnerEdit);
 }
 
+// A page made from a template written for a window of its own (a popup with a caption) still
+// becomes a child of the dialog it is embedded in, so its OK ends the outer dialog.
+TEST_F(DialogInputTest, APageFromAPopupTemplateBecomesAChildWhoseOkEndsTheOuterDialog) {
+    TestDlg page(kInputDlg);
+    bool embedded = false;
+    TestDlg dialog(kPagesDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && (embedded = page.EmbedPage(self, kPlace, kTab))) {
+            self.ShowPage(page);
+        }
+        return kEventDefault;
+    });
+    bool child = false;
+    Script script({[&] {
+                       const auto style =
+                           static_cast<DWORD>(GetWindowLongW(page.m_hWnd, GWL_STYLE));
+                       child = (style & (WS_CHILD | WS_POPUP | WS_CAPTION)) == WS_CHILD &&
+                               GetParent(page.m_hWnd) == dialog.m_hWnd;
+                       click(page.item(IDOK));
+                       return true;
+                   },
+                   [&] {
+                       if (page.IsWindowVisible()) return false;
+                       click(dialog.item(IDCANCEL)); // reached only when OK just hid the page
+                       return true;
+                   }});
+    EXPECT_EQ(dialog.RunModal(0), IDOK);
+    EXPECT_TRUE(embedded);
+    EXPECT_TRUE(child);
+}
+
 } // namespace
