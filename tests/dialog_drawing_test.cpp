@@ -16,7 +16,8 @@ namespace {
 
 using namespace dialog_harness;
 
-constexpr UINT kDrawingDlg = 700, kCaptionsDlg = 710, kObjectsDlg = 740;
+constexpr UINT kDrawingDlg = 700, kMaskDlg = 702, kCaptionsDlg = 710, kObjectsDlg = 740,
+               kTabsDlg = 750;
 constexpr int kTab = 1401, kStaticOnTab = 1402, kButtonOnTab = 1403;
 constexpr int kFaceTransparent = 1101, kFacePlain = 1102, kFace256 = 1104, kFace24 = 1105,
               kPushLike = 1103, kEdit = 1107, kLabel = 1108;
@@ -161,6 +162,26 @@ TEST_F(DialogDrawingTest, OnADialogBackgroundTransparentFacesDrawNoFillAndColour
     EXPECT_EQ(label, kGreen);
 }
 
+// A 1-bit face is a mask over the field's background on every paint, not only on the first one
+// (the default bitmap is loaded once per run): its black half stays black, its white half shows
+// the button face.
+TEST_F(DialogDrawingTest, AOneBitFaceIsAMaskOnEveryPaint) {
+    FacePixels first{}, second{};
+    TestDlg dialog(kMaskDlg, {}, kFaces);
+    Script script({[&] {
+        first = faceOf(dialog.item(kFacePlain)); // as shown by the dialog's first paint
+        repaint(dialog.m_hWnd);
+        second = faceOf(dialog.item(kFacePlain));
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_EQ(first.grey, RGB(0, 0, 0));
+    EXPECT_EQ(first.red, GetColour(kSystemColourFirst + COLOR_BTNFACE));
+    EXPECT_EQ(second.grey, first.grey);
+    EXPECT_EQ(second.red, first.red);
+}
+
 TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTheirLastPart) {
     struct Caption {
         int id;
@@ -232,6 +253,39 @@ TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
     EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
     EXPECT_EQ(underStatic, tabInside) << "the static is filled with the tab's page brush";
     EXPECT_EQ(source, tab) << "a push button inside the tab control paints the tab under it";
+}
+
+// In a dialog with several tab controls (2101, 2102 and so on) every one of them lends its page
+// brush to the statics on it and its background to the push buttons on it, the third as well.
+TEST_F(DialogDrawingTest, EveryTabControlOfSeveralGivesItsBackgroundToWhatLiesOnIt) {
+    constexpr int kTabs = 3, kFirstTab = 2101, kFirstStatic = 2201, kFirstButton = 2301;
+    HWND sources[kTabs] = {}, tabs[kTabs] = {};
+    HBRUSH staticBrushes[kTabs] = {};
+    TestDlg dialog(kTabsDlg);
+    Script script({[&] {
+        const HDC dc = GetDC(dialog.m_hWnd);
+        for (int i = 0; i < kTabs; ++i) {
+            tabs[i] = dialog.item(kFirstTab + i);
+            const FieldEntry* entry = dialog.Context().find(kFirstButton + i);
+            sources[i] =
+                entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
+            staticBrushes[i] = reinterpret_cast<HBRUSH>(
+                dialog.SendMessageW(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(dialog.item(kFirstStatic + i))));
+        }
+        ReleaseDC(dialog.m_hWnd, dc);
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    const HBRUSH buttonFace = GetColourBrush(kSystemColourFirst + COLOR_BTNFACE);
+    for (int i = 0; i < kTabs; ++i) {
+        SCOPED_TRACE(kFirstTab + i);
+        EXPECT_EQ(sources[i], tabs[i]);
+        EXPECT_NE(staticBrushes[i], nullptr);
+        EXPECT_NE(staticBrushes[i], buttonFace) << "the static gets its tab control's page brush";
+        for (int j = 0; j < i; ++j) EXPECT_NE(staticBrushes[i], staticBrushes[j]);
+    }
 }
 
 TEST(CaptionLayout, SplitsAtTabsAndMovesOnlyCaptionsWithoutBlanksOrQuotes) {

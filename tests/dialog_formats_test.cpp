@@ -91,24 +91,61 @@ TEST(FieldFormats, FloatingFieldsScaleAnglesAndKeepTheUndefinedValue) {
 TEST(FieldFormats, RatioTextsKeepTheirForm) {
     struct Case {
         const wchar_t* typed;
-        double number; // used when the text has no ":"
         double magnitude;
         bool ratio;
         const wchar_t* shownAgain;
     };
     const Case cases[] = {
-        {L"1:50", 0, 0.02, true, L"1:50"},        {L"0", 0, 1.0, false, L"1"},
-        {L"1:2,5", 0, 0.4, true, L"1:2.5"},       {L"2:1", 0, 2.0, true, L"2:1"},
-        {L"-0.5", -0.5, 0.5, false, L"0.500000"}, {L"3:0", 0, 1.0, true, L"1:1"},
+        {L"1:50", 0.02, true, L"1:50"},     {L"0", 1.0, false, L"1"},
+        {L"1:2,5", 0.4, true, L"1:2.5"},    {L"2:1", 2.0, true, L"2:1"},
+        {L"-0.5", 0.5, false, L"0.500000"}, {L"3:0", 1.0, true, L"1:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
         double value = 0;
-        if (!ReadRatioText(c.typed, &value)) StoreRatioNumber(c.number, &value);
+        EXPECT_EQ(ReadNumberText(kValueRatio, c.typed, {0, 0, false}, &value), ReadOutcome::Stored);
         EXPECT_DOUBLE_EQ(std::fabs(value), c.magnitude);
         EXPECT_EQ(std::signbit(value), c.ratio);
         EXPECT_EQ(shown(kValueRatio, &value), c.shownAgain);
     }
+}
+
+// What the evaluator refuses, and what gives no finite number, leaves the variable as it was.
+TEST(FieldFormats, TextsThatGiveNoFiniteNumberAreUnreadable) {
+    struct Case {
+        const wchar_t* typed;
+        uint8_t type;
+        NumberLimits limits;
+    };
+    const std::wstring tooLong(300, L'1');
+    const Case cases[] = {
+        {L"1/0", kValueLong, {0, 0, false}},           {L"5%0", kValueLong, {0, 0, false}},
+        {L"12x", kValueShort, {1, 100, false}},        {L"--5", kValueLong, {0, 0, false}},
+        {L"sqrt(-1)", kValueDouble, {0, 0, false}},    {L"1e999", kValueDouble, {0, 0, false}},
+        {L"-1e999", kValueShort, {1, 10, false}},      {L"1e999", kValueAngle, {0, 0, false}},
+        {L"1e999", kValueRatio, {0, 0, false}},        {L"1e999:1", kValueRatio, {0, 0, false}},
+        {L"sqrt(-1)", kValueHundredths, {0, 0, true}}, {tooLong.c_str(), kValueLong, {0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        int16_t narrow = 7;
+        int32_t wide = 7;
+        double real = 7;
+        void* storage = c.type == kValueShort || c.type == kValueHundredths
+                            ? static_cast<void*>(&narrow)
+                        : c.type == kValueLong ? static_cast<void*>(&wide)
+                                               : static_cast<void*>(&real);
+        EXPECT_EQ(ReadNumberText(c.type, c.typed, c.limits, storage), ReadOutcome::Unreadable);
+        EXPECT_EQ(narrow, 7);
+        EXPECT_EQ(wide, 7);
+        EXPECT_EQ(real, 7);
+    }
+    // Texts the evaluator reads are stored as before.
+    double real = 7;
+    EXPECT_EQ(ReadNumberText(kValueDouble, L"2*(3+1", {0, 0, false}, &real), ReadOutcome::Stored);
+    EXPECT_EQ(real, 8);
+    EXPECT_EQ(ReadNumberText(kValueDouble, L"", {0, 0, false}, &real), ReadOutcome::Stored);
+    EXPECT_EQ(real, 0);
 }
 
 TEST(FieldFormats, CharacterCodesTakeTheDigitsBeforeTheCaret) {

@@ -20,9 +20,10 @@ namespace {
 using namespace dialog_harness;
 
 constexpr UINT kInputDlg = 720, kScrollDlg = 721, kPlainDlg = 722, kPagesDlg = 730,
-               kFirstPageDlg = 731, kSecondPageDlg = 732;
+               kFirstPageDlg = 731, kSecondPageDlg = 732, kTabbedPageDlg = 733, kInnerPageDlg = 734;
 constexpr int kEdit = 1001, kList = 1006, kScrollBar = 1301, kTab = 1401, kPlace = 1402,
-              kPageEdit = 1501, kPageButton = 1502, kSecondButton = 1601;
+              kPageEdit = 1501, kPageButton = 1502, kSecondButton = 1601, kPageTab = 1701,
+              kInnerEdit = 1801;
 // The main window of every test: the reference rectangle of cursor placement.
 constexpr RECT kMain{20, 20, 720, 580};
 
@@ -179,6 +180,64 @@ TEST_F(DialogInputTest, AQuickReopenGoesWhereTheDialogWasClosedWhateverItsWord) 
     record.closeTick = GetTickCount() - 1500; // closed long enough ago
     const RECT later = placedRect(5, {500, 400}, {0, 0}, &record);
     EXPECT_NE(later.left, 333);
+}
+
+// A dialog nobody moves records where it stands when it closes, placed at the cursor or where its
+// template put it, so a quick reopen comes back there.
+TEST_F(DialogInputTest, ADialogThatWasNotMovedReopensWhereItWasClosed) {
+    for (const uint32_t word : {5u, 0u}) {
+        SCOPED_TRACE(word);
+        DlgPlacement record{};
+        const RECT first = placedRect(word, {370, 300}, {0, 0}, &record);
+        EXPECT_EQ(record.x, first.left);
+        EXPECT_EQ(record.y, first.top);
+        const RECT again = placedRect(word, {500, 400}, {0, 0}, &record);
+        EXPECT_EQ(again.left, first.left);
+        EXPECT_EQ(again.top, first.top);
+    }
+}
+
+// One drag by the caption with live dragging off moves the window once, at the release; that one
+// move is the user's and is remembered.
+TEST_F(DialogInputTest, ASingleDragOfTheDialogIsRemembered) {
+    BOOL liveDragging = TRUE;
+    SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &liveDragging, 0);
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0);
+    DlgPlacement record{};
+    TestDlg dialog(kPlainDlg);
+    RECT before{}, after{};
+    POINT grip{};
+    Script script({[&] {
+                       SetForegroundWindow(dialog.m_hWnd);
+                       before = rectOf(dialog.m_hWnd);
+                       grip = {before.left + 40, before.top + GetSystemMetrics(SM_CYFRAME) +
+                                                     GetSystemMetrics(SM_CYCAPTION) / 2};
+                       mouseAt(grip.x, grip.y, 0);
+                       mouseAt(grip.x, grip.y, MOUSEEVENTF_LEFTDOWN);
+                       return true;
+                   },
+                   [&] {
+                       mouseAt(grip.x + 30, grip.y + 20, 0);
+                       mouseAt(grip.x + 61, grip.y + 47, 0);
+                       return true;
+                   },
+                   [&] {
+                       mouseAt(grip.x + 61, grip.y + 47, MOUSEEVENTF_LEFTUP);
+                       return true;
+                   },
+                   [&] {
+                       after = rectOf(dialog.m_hWnd);
+                       if (after.left == before.left) return false;
+                       click(dialog.item(IDCANCEL));
+                       return true;
+                   }});
+    EXPECT_EQ(dialog.RunModal(0, &record), IDCANCEL);
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, liveDragging, nullptr, 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(after.left, before.left + 61);
+    EXPECT_EQ(after.top, before.top + 47);
+    EXPECT_EQ(record.x, after.left);
+    EXPECT_EQ(record.y, after.top);
 }
 
 TEST_F(DialogInputTest, AClickIntoTheMainWindowClosesTheDialogAsCancelUnlessItKeepsItself) {
@@ -420,6 +479,61 @@ TEST_F(DialogInputTest, PagesInATabControlReceiveTheirEventsAndOkEndsTheOuterDia
     EXPECT_TRUE(secondVisible);
     EXPECT_EQ(dialog.count(EV_COMMAND, kTab), 1);
     EXPECT_EQ(dialog.closingId(), IDOK);
+}
+
+// A page that shows a page of its own on its tab control: when the outer dialog shows it, the
+// initial focus weighs the inner page's entries at the tab control, so its edit beats the check
+// box beside the tab control.
+TEST_F(DialogInputTest, TheInitialFocusWeighsThePageShownOnATabControl) {
+    TestDlg inner(kInnerPageDlg);
+    TestDlg page(kTabbedPageDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && inner.EmbedPage(self, kPageTab, kPageTab)) {
+            self.ShowPage(inner);
+        }
+        return kEventDefault;
+    });
+    TestDlg dialog(kPagesDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && page.EmbedPage(self, kPlace, kTab)) self.ShowPage(page);
+        return kEventDefault;
+    });
+    bool focusOnInnerEdit = false;
+    Script script({[&] {
+        focusOnInnerEdit = GetFocus() == inner.item(kInnerEdit);
+        click(dialog.item(IDCANCEL));
+        return true;
+    }});
+    EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    EXPECT_TRUE(focusOnInnerEdit);
+}
+
+// A page made from a template written for a window of its own (a popup with a caption) still
+// becomes a child of the dialog it is embedded in, so its OK ends the outer dialog.
+TEST_F(DialogInputTest, APageFromAPopupTemplateBecomesAChildWhoseOkEndsTheOuterDialog) {
+    TestDlg page(kInputDlg);
+    bool embedded = false;
+    TestDlg dialog(kPagesDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+        if (event.code == EV_INIT && (embedded = page.EmbedPage(self, kPlace, kTab))) {
+            self.ShowPage(page);
+        }
+        return kEventDefault;
+    });
+    bool child = false;
+    Script script({[&] {
+                       const auto style =
+                           static_cast<DWORD>(GetWindowLongW(page.m_hWnd, GWL_STYLE));
+                       child = (style & (WS_CHILD | WS_POPUP | WS_CAPTION)) == WS_CHILD &&
+                               GetParent(page.m_hWnd) == dialog.m_hWnd;
+                       click(page.item(IDOK));
+                       return true;
+                   },
+                   [&] {
+                       if (page.IsWindowVisible()) return false;
+                       click(dialog.item(IDCANCEL)); // reached only when OK just hid the page
+                       return true;
+                   }});
+    EXPECT_EQ(dialog.RunModal(0), IDOK);
+    EXPECT_TRUE(embedded);
+    EXPECT_TRUE(child);
 }
 
 } // namespace

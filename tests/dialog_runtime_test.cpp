@@ -5,14 +5,15 @@
 #include "screen_window.h"
 #include "zent_dlg.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr UINT kRuntimeDlg = 610;
-constexpr int kEdit = 1001, kPainted = 1010, kOther = 1003;
+constexpr UINT kRuntimeDlg = 610, kItemsDlg = 611;
+constexpr int kEdit = 1001, kPainted = 1010, kOther = 1003, kList = 1020;
 constexpr int kMaxTicks = 100; // about 5 s of 49 ms ticks
 
 // A dialog whose handler is a function of the test; every tick runs the test's step until it
@@ -21,8 +22,8 @@ class RuntimeDlg : public CZentDlg {
   public:
     using Handler = std::function<int32_t(RuntimeDlg&, int32_t, DlgEvent&)>;
     using Step = std::function<bool(RuntimeDlg&)>;
-    RuntimeDlg(Handler handler, Step step)
-        : CZentDlg(kRuntimeDlg), handler_(std::move(handler)), step_(std::move(step)) {}
+    RuntimeDlg(Handler handler, Step step, UINT templateId = kRuntimeDlg)
+        : CZentDlg(templateId), handler_(std::move(handler)), step_(std::move(step)) {}
 
     int32_t OnEvent(int32_t controlId, DlgEvent& event) override {
         if (event.code == EV_TIMER) {
@@ -111,6 +112,47 @@ TEST_F(DialogOverRuntimeTest, SpecialKeysReachTheHandlerByTheirKeyTableCode) {
     }
 }
 
+// Characters typed into a field reach the handler with the runtime's character codes (the OEM
+// code page, as its own input gives them), so none of them takes the code of a special key.
+TEST_F(DialogOverRuntimeTest, CharactersReachTheHandlerByTheRuntimesCodes) {
+    struct Case {
+        wchar_t character;
+        int32_t code;
+    };
+    ASSERT_EQ(GetOEMCP(), 437u) << "the codes below are those of code page 437";
+    const Case cases[] = {{L'a', 'a'}, {L'\u00e4', 0x84}, {L'\u00e9', 0x82}, {L'\u0141', 'L'}};
+    std::vector<int32_t> codes;
+    size_t typed = 0;
+    RuntimeDlg dialog(
+        [&](RuntimeDlg& d, int32_t id, DlgEvent& event) -> int32_t {
+            if (event.code == EV_INIT) d.FocusField(kEdit);
+            if (event.code == EV_CHAR && id == kEdit) codes.push_back(event.value);
+            return kEventDefault;
+        },
+        [&](RuntimeDlg& d) {
+            if (codes.size() < typed) return false; // the last character is still on its way
+            if (typed == std::size(cases)) return true;
+            SetForegroundWindow(d.m_hWnd);
+            if (GetFocus() != d.item(kEdit)) return false;
+            INPUT keys[2] = {};
+            for (INPUT& key : keys) {
+                key.type = INPUT_KEYBOARD;
+                key.ki.wScan = cases[typed].character;
+                key.ki.dwFlags = KEYEVENTF_UNICODE;
+            }
+            keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+            SendInput(2, keys, sizeof(INPUT));
+            ++typed;
+            return false;
+        });
+    EXPECT_EQ(dialog.run(), IDCANCEL);
+    EXPECT_FALSE(dialog.timedOut());
+    ASSERT_EQ(codes.size(), std::size(cases));
+    for (size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], cases[i].code) << "character " << int(cases[i].character);
+    }
+}
+
 TEST_F(DialogOverRuntimeTest, CustomPaintDrawsThroughASurfaceInsideTheControlsBorder) {
     constexpr COLORREF red = 0x000080; // index 4
     int paints = 0;
@@ -173,6 +215,48 @@ TEST_F(DialogOverRuntimeTest, CommandEventsCarryASurfaceOverTheWholeControl) {
     EXPECT_EQ(area.bottom, 0);
     EXPECT_EQ(area.top, yMax) << "surface y counts upward from the control's bottom row";
     EXPECT_GT(area.right, 0);
+}
+
+// Each item of an owner-drawn list gets a surface over its own rectangle, y counting upward from
+// the item's bottom row: what the handler draws at the surface's first cell lands on the item.
+TEST_F(DialogOverRuntimeTest, DrawItemSurfacesCoverTheItemBeingDrawn) {
+    constexpr int kItems = 4, kItemHeight = 20;
+    std::vector<int32_t> drawn;
+    bool everyAreaIsTheItem = true;
+    COLORREF atItem[kItems] = {};
+    RuntimeDlg dialog(
+        [&](RuntimeDlg& d, int32_t id, DlgEvent& event) -> int32_t {
+            const HWND list = d.item(kList);
+            if (event.code == EV_INIT) {
+                SendMessageW(list, LB_SETITEMHEIGHT, 0, kItemHeight);
+                for (const wchar_t* text : {L"one", L"two", L"three", L"four"}) {
+                    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+                }
+            }
+            if (event.code == EV_DRAWITEM && id == kList && event.surface != nullptr) {
+                const DrawSurface& s = *event.surface;
+                everyAreaIsTheItem =
+                    everyAreaIsTheItem && s.left == 0 && s.bottom == 0 && s.top == kItemHeight - 1;
+                drawn.push_back(event.value);
+                FillCells(event.surface, 0, 0, 0, 0, 1 + event.value % kItems);
+            }
+            return kEventDefault;
+        },
+        [&](RuntimeDlg& d) {
+            if (drawn.size() < kItems) return false;
+            for (int i = 0; i < kItems; ++i) {
+                atItem[i] = pixelOf(d.item(kList), 2, i * kItemHeight + 2);
+            }
+            return true;
+        },
+        kItemsDlg);
+    EXPECT_EQ(dialog.run(), IDCANCEL);
+    EXPECT_FALSE(dialog.timedOut());
+    EXPECT_TRUE(everyAreaIsTheItem);
+    for (int i = 0; i < kItems; ++i) {
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), i), drawn.end()) << "item " << i;
+        EXPECT_EQ(atItem[i], GetColour(1 + i)) << "item " << i;
+    }
 }
 
 TEST_F(DialogOverRuntimeTest, TheDrawnCrossIsHiddenWhileADialogRunsAndComesBackAfter) {

@@ -653,6 +653,53 @@ TEST_F(DialogTest, NumericFieldsStoreCorrectOrRefuseWhenLeft) {
     }
 }
 
+// A text the evaluator refuses, or one that gives no finite number, is not stored: the old value
+// reappears, no change is reported and the focus goes back to the field.
+TEST_F(DialogTest, UnreadableNumbersAreRefusedAndTheFocusReturnsToTheField) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        const wchar_t* typed;
+        const wchar_t* shown;
+    };
+    const std::wstring tooLong(300, L'1');
+    const Case cases[] = {
+        {"division by zero", 3, L"1/0", L"7"},
+        {"not finite", 5, L"sqrt(-1)", L"7"},
+        {"longer than the evaluator reads", 3, tooLong.c_str(), L"7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t wide = 7;
+        double real = 7;
+        void* storage = c.format == 3 ? static_cast<void*>(&wide) : static_cast<void*>(&real);
+        TestDlg dialog(kFieldsDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
+            if (event.code == EV_INIT) self.BindField(kFirst, c.format, 0, storage);
+            return kEventDefault;
+        });
+        std::wstring shown;
+        bool focusBack = false;
+        Script script({[&] {
+                           if (!focusIs(dialog, kFirst)) return false;
+                           SetWindowTextW(dialog.item(kFirst), c.typed);
+                           SetFocus(dialog.item(kSecond));
+                           return true;
+                       },
+                       [&] {
+                           shown = textOf(dialog.item(kFirst));
+                           focusBack = focusIs(dialog, kFirst);
+                           click(dialog.item(IDCANCEL));
+                           return true;
+                       }});
+        EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+        EXPECT_EQ(wide, 7);
+        EXPECT_EQ(real, 7);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(focusBack);
+        EXPECT_EQ(dialog.count(EV_CHANGED, kFirst), 0);
+    }
+}
+
 // Alt+X after hexadecimal digits and Alt+D after decimal ones, typed for real.
 TEST_F(DialogTest, AltXAndAltDEnterCharactersByCode) {
     wchar_t text[64] = L"";

@@ -24,7 +24,7 @@ struct DlgPlacement {
 enum ModalRunFlag : uint32_t { TickTimer = 0x1, Moved = 0x2, Placed = 0x4 };
 
 struct ModalState {
-    int16_t x = 0, y = 0;          // last top-left corner on screen, once the user moved it
+    int16_t x = 0, y = 0;          // top-left corner on screen after the last move, and at closing
     int32_t width = 0, height = 0; // outer size, stored at initialisation
     DlgPlacement* placement = nullptr;
     CZentDlg* owner = nullptr;
@@ -91,6 +91,11 @@ struct BitmapState {
 
 enum DlgFlag : uint32_t { Embedded = 0x1, FocusOwner = 0x2, FocusKeeper = 0x4 };
 
+// The tab controls of a dialog with several carry the ids 2101, 2102 and so on; those past the
+// capacity get no page brush and lend no background.
+inline constexpr int kFirstTabControlId = 2101;
+inline constexpr int kMaxTabControls = 8;
+
 struct DlgContext {
     std::unique_ptr<FieldEntry[]> fields;
     uint32_t fieldCount = 0;
@@ -113,8 +118,10 @@ struct DlgContext {
     BitmapState bitmap;
     // GDI objects and windows of one run, released with the context when its window goes.
     plwin::UniqueGdiObject<HBITMAP> cachedBitmap; // the default bitmap of bitmap buttons
-    plwin::UniqueBrush pageBrush, pageBrush2;     // backgrounds of the first two tab controls
-    plwin::UniqueBrush backBrush;                 // solid brush of backColour
+    // Snapshots of the tab controls things lie on: [0] is the page brush of the one tab control
+    // (or of the parent's, for a page), with several [0], [1] and so on those of 2101, 2102, ...
+    plwin::UniqueBrush pageBrushes[kMaxTabControls];
+    plwin::UniqueBrush backBrush; // solid brush of backColour
     std::unique_ptr<CToolTipCtrl> tooltip;
 
     [[nodiscard]] bool hasBackBrush() const noexcept { return backBrush.valid(); }

@@ -5,6 +5,7 @@
 
 #include "dlg_context.h"
 #include "dlg_event.h"
+#include "field_formats.h"
 
 #include <windows.h>
 
@@ -31,12 +32,14 @@ int32_t SendSimpleEvent(DlgContext& context, int32_t id, DlgEventCode code,
 
 // ---- values (field_values.cpp) ----
 void WriteField(DlgContext& context, int32_t id) noexcept;
-// Answers whether a value was taken into the variable.
-bool ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept;
+// Reads a changed editable field into its variable. Stored when a value was taken; any other
+// answer leaves the variable's value (kept or corrected) shown in the control. Refused also when
+// there was nothing to read (not editable, unbound, unchanged).
+ReadOutcome ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept;
 
 // ---- validation and focus (field_focus.cpp) ----
-// Reads a changed field back and asks the dialog; false when the dialog refused the value (the
-// focus then returns to the field if refocus is set).
+// Reads a changed field back and asks the dialog; false when the dialog refused the value or the
+// text gave no number (the focus then returns to the field if refocus is set).
 bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept;
 // The context of the tree that holds the current field (FocusOwner), else the context itself.
 [[nodiscard]] DlgContext& FocusOwnerContext(DlgContext& context) noexcept;

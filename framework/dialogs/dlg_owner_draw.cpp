@@ -12,16 +12,17 @@ constexpr int kButtonFaceIndex = kSystemColourFirst + COLOR_BTNFACE;
 
 using plwin::UniqueGdiObject;
 
-// The replacement of the key colour in the bitmap's colour table; cleared or set monochrome flag.
-void prepareLoaded(DlgContext& context, HBITMAP bitmap, COLORREF replacement) noexcept {
-    context.bitmap.monochrome = false;
+bool isMonochrome(HBITMAP bitmap) noexcept {
+    BITMAP info{};
+    return ::GetObjectW(bitmap, sizeof info, &info) != 0 && info.bmBitsPixel == 1 &&
+           info.bmPlanes == 1;
+}
+
+// The key colour of a 16- or 256-colour bitmap's colour table becomes the replacement colour.
+void replaceKeyColour(const DlgContext& context, HBITMAP bitmap, COLORREF replacement) noexcept {
     DIBSECTION section{};
     if (::GetObjectW(bitmap, sizeof section, &section) == 0) return;
     const BITMAP& info = section.dsBm;
-    if (info.bmBitsPixel == 1 && info.bmPlanes == 1) {
-        context.bitmap.monochrome = true;
-        return;
-    }
     if (info.bmBitsPixel != 4 && info.bmBitsPixel != 8) return;
     const HDC memory = ::CreateCompatibleDC(nullptr);
     if (memory == nullptr) return;
@@ -93,15 +94,17 @@ void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) n
             if (!context.cachedBitmap) {
                 context.cachedBitmap.reset(loadBitmap(state.id));
                 if (context.cachedBitmap) {
-                    prepareLoaded(context, context.cachedBitmap.get(), replacement);
+                    replaceKeyColour(context, context.cachedBitmap.get(), replacement);
                 }
             }
             bitmap = context.cachedBitmap.get();
         } else {
             forThisDrawing.reset(loadBitmap(state.id));
-            if (forThisDrawing) prepareLoaded(context, forThisDrawing.get(), replacement);
+            if (forThisDrawing) replaceKeyColour(context, forThisDrawing.get(), replacement);
             bitmap = forThisDrawing.get();
         }
+        // A loaded 1-bit bitmap is a mask on every paint; the default one is loaded only once.
+        state.monochrome = bitmap != nullptr && isMonochrome(bitmap);
     }
 
     setColours(*entry, dc);
@@ -142,7 +145,7 @@ void CZentDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
     }
     RECT rect = item->rcItem;
     if (entry->has(FieldOption::Edge)) ::InflateRect(&rect, -1, -1);
-    const EventSurface surface(item->hwndItem, item->hDC, 0);
+    const EventSurface surface(item->hwndItem, item->hDC, item->rcItem);
     DlgEvent event{};
     event.code = EV_DRAWITEM;
     event.surface = surface.surface();

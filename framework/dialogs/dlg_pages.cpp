@@ -1,14 +1,46 @@
 // Dialogs embedded as pages of another dialog, usually over its tab control: made modeless as
-// child windows of the parent, placed on one of its controls, shown one at a time, and part of
-// the parent's focus tree.
+// child windows of the parent (whatever window style their template asks for), placed on one of
+// its controls, shown one at a time, and part of the parent's focus tree.
 #include "dlg_fields.h"
+#include "mfc_app.h"
 #include "zent_dlg.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
 // Placement id argument 1: the page lies on the control, 2 pixels in from its corner.
 constexpr int32_t kInsetMarker = 1;
 constexpr int kInset = 2;
+
+// What makes a window of its own: frame, caption and its buttons, popup.
+constexpr DWORD kOwnWindowStyles = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU |
+                                   WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME;
+
+// A copy of the page's dialog template that makes a child window. A template written for a window
+// of its own would otherwise give a popup owned by the parent, lying outside it, whose OK and
+// Cancel only hide it; it loses its frame and caption instead. Null when there is no template.
+std::unique_ptr<DWORD[]> childTemplateOf(int32_t templateId) noexcept {
+    const HINSTANCE module = AfxGetInstanceHandle();
+    const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+    const HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    const DWORD size = found != nullptr ? ::SizeofResource(module, found) : 0;
+    // The extended form starts with version 1 and 0xFFFF; its style follows the help id and the
+    // extended style. Templates are DWORD-aligned.
+    constexpr size_t kExtendedStyleIndex = 3;
+    if (data == nullptr || size < (kExtendedStyleIndex + 1) * sizeof(DWORD)) return nullptr;
+    std::unique_ptr<DWORD[]> copy(new (std::nothrow)
+                                      DWORD[(size + sizeof(DWORD) - 1) / sizeof(DWORD)]);
+    if (!copy) return nullptr;
+    std::memcpy(copy.get(), data, size);
+    const auto* words = static_cast<const WORD*>(data);
+    DWORD& style = words[0] == 1 && words[1] == 0xFFFF ? copy[kExtendedStyleIndex] : copy[0];
+    if ((style & WS_CHILD) == 0) style = (style & ~kOwnWindowStyles) | WS_CHILD | DS_CONTROL;
+    return copy;
+}
 
 } // namespace
 
@@ -18,7 +50,10 @@ bool CZentDlg::EmbedPage(CZentDlg& parent, int32_t placeId, int32_t parentTabId)
     modal_.runFlags &= ~static_cast<uint32_t>(Moved);
     context_.parentTabId = parentTabId == kInsetMarker ? 0 : parentTabId;
     context_.modal = &parent.modal_;
-    if (!Create(static_cast<UINT>(context_.templateId), &parent) || m_hWnd == nullptr) {
+    const std::unique_ptr<DWORD[]> childTemplate = childTemplateOf(context_.templateId);
+    if (!childTemplate ||
+        !CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(childTemplate.get()), &parent) ||
+        m_hWnd == nullptr) {
         return false;
     }
     // The parent's dialog manager moves the focus into the page as into a control group.

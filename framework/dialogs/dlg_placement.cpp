@@ -77,12 +77,22 @@ void CZentDlg::placeDialog() noexcept {
 
 void CZentDlg::OnMove(int x, int y) {
     CDialogEx::OnMove(x, y);
-    // The first move of a run is the dialog's own placement; later ones are the user's.
-    if ((modal_.runFlags & Moved) != 0) {
-        RECT outer{};
-        GetWindowRect(&outer);
-        modal_.x = static_cast<int16_t>(outer.left);
-        modal_.y = static_cast<int16_t>(outer.top);
-    }
+    // The first move of a run is the one made while the window is created; later ones are the
+    // placement's and the user's.
+    if ((modal_.runFlags & Moved) != 0) recordPosition();
     modal_.runFlags |= Moved;
+}
+
+void CZentDlg::OnDestroy() {
+    // Where the dialog stands when it closes is where a quick reopen brings it back, also when
+    // nobody moved it.
+    if ((context_.flags & Embedded) == 0) recordPosition();
+    CDialogEx::OnDestroy();
+}
+
+void CZentDlg::recordPosition() noexcept {
+    RECT outer{};
+    if (!::GetWindowRect(m_hWnd, &outer)) return;
+    modal_.x = static_cast<int16_t>(outer.left);
+    modal_.y = static_cast<int16_t>(outer.top);
 }

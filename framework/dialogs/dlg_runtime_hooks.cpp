@@ -4,12 +4,15 @@
 
 namespace {
 
-DrawSurface* noSurface(HWND, HDC, const RECT&) noexcept {
+DrawSurface* noSurface(HWND, HDC, const RECT&, int32_t) noexcept {
     return nullptr;
 }
 void closeNothing(DrawSurface*) noexcept {}
 int32_t noSpecialKey(unsigned) noexcept {
     return 0;
+}
+int32_t asciiOnly(wchar_t character, unsigned) noexcept {
+    return character < 128 ? static_cast<int32_t>(character) : 0;
 }
 void* hideNothing() noexcept {
     return nullptr;
@@ -19,7 +22,7 @@ int32_t helpKeyByDefault() noexcept {
     return 1;
 }
 
-DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,
+DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,    asciiOnly,
                            hideNothing, showNothing,  helpKeyByDefault};
 
 } // namespace
@@ -37,18 +40,28 @@ EventSurface::EventSurface(HWND control, HDC dc, int inset) noexcept : control_(
     RECT client{};
     ::GetClientRect(control, &client);
     yMax_ = client.bottom - 1;
+    ::InflateRect(&client, -inset, -inset);
+    open(dc, client);
+}
+
+EventSurface::EventSurface(HWND control, HDC dc, const RECT& item) noexcept : control_(control) {
+    if (control == nullptr) return;
+    yMax_ = item.bottom - 1;
+    open(dc, item);
+}
+
+void EventSurface::open(HDC dc, const RECT& area) noexcept {
     if (dc == nullptr) {
-        ownDc_ = ::GetDC(control);
+        ownDc_ = ::GetDC(control_);
         dc = ownDc_;
         if (dc == nullptr) return;
     }
     dc_ = dc;
-    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control_, WM_GETFONT, 0, 0));
         font != nullptr) {
         fontBefore_ = ::SelectObject(dc, font);
     }
-    ::InflateRect(&client, -inset, -inset);
-    surface_ = g_hooks.openSurface(control, dc, client);
+    surface_ = g_hooks.openSurface(control_, dc, area, yMax_);
 }
 
 EventSurface::~EventSurface() {

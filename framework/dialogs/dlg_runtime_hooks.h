@@ -1,6 +1,7 @@
 // The few services the dialog layer takes from the console-window runtime. The runtime links this
 // layer, so it cannot be called from here: it fills this record when it starts, and without it
-// the defaults leave events without a surface, keys without special codes and the cursor alone.
+// the defaults leave events without a surface, keys without special codes, only characters below
+// 128 (the same in every code page) with a code, and the cursor alone.
 #pragma once
 
 #include <windows.h>
@@ -11,11 +12,15 @@ struct DrawSurface;
 
 struct DlgRuntimeHooks {
     // A temporary surface over area (client pixels of window) on dc, which the caller keeps and
-    // releases; output is open on it until closeSurface. Null when there is no surface to give.
-    DrawSurface* (*openSurface)(HWND window, HDC dc, const RECT& area) noexcept;
+    // releases; surface y counts upward from the client row bottomRow. Output is open on it until
+    // closeSurface. Null when there is no surface to give.
+    DrawSurface* (*openSurface)(HWND window, HDC dc, const RECT& area, int32_t bottomRow) noexcept;
     void (*closeSurface)(DrawSurface* surface) noexcept;
     // The code of a special key with the modifier held now; 0 for keys without one.
     int32_t (*specialKey)(unsigned virtualKey) noexcept;
+    // The code of a typed character (with the scan code of its WM_CHAR): the runtime's own, so
+    // characters never take a special key's code; 0 for a character without one.
+    int32_t (*character)(wchar_t character, unsigned scanCode) noexcept;
     // One more hide of the drawn cross; answers the window to give the hide back to (may be null).
     void* (*hideCross)() noexcept;
     void (*showCross)(void* window) noexcept;
@@ -29,18 +34,23 @@ void SetDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept;
 
 // A surface for one event over a control's client rectangle shrunk by inset pixels, on the given
 // device context or, without one, on the control's own; the control's font is selected meanwhile.
+// Surface y counts upward from the control's bottom row. An item of an owner-drawn control gets a
+// surface over the item's rectangle alone, with y counting upward from the item's bottom row.
 class EventSurface {
   public:
     EventSurface(HWND control, HDC dc, int inset) noexcept;
+    EventSurface(HWND control, HDC dc, const RECT& item) noexcept;
     ~EventSurface();
     EventSurface(const EventSurface&) = delete;
     EventSurface& operator=(const EventSurface&) = delete;
 
     [[nodiscard]] DrawSurface* surface() const noexcept { return surface_; }
-    // The control's bottom client row: surface y counts upward from it.
+    // The bottom client row that surface y counts upward from.
     [[nodiscard]] int32_t yMax() const noexcept { return yMax_; }
 
   private:
+    void open(HDC dc, const RECT& area) noexcept;
+
     HWND control_ = nullptr;
     HDC ownDc_ = nullptr; // taken here, so released here
     HGDIOBJ fontBefore_ = nullptr;

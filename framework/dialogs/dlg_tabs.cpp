@@ -9,29 +9,42 @@ namespace {
 
 using plwin::UniqueGdiObject;
 
-constexpr int kFirstTabId = 2101; // ids of the tab controls of a dialog with several
-constexpr int kMaxTabRefs = 3;
+// The dialog's own tab controls and, for an embedded page, its parent's.
+constexpr int kMaxTabRefs = kMaxTabControls + 1;
 
 struct TabRef {
     HWND tab;
     HBRUSH brush;
 };
 
-// The tab controls a context can lie on: its own (one, or 2101 and 2102 with their brushes) and,
-// for an embedded page, its parent's.
+// How many tab controls of a dialog with several carry brushes: one per tab control of the
+// dialog, up to the capacity.
+int severalTabsOf(const DlgContext& context) noexcept {
+    int count = 0;
+    for (uint32_t i = 0; i < context.fieldCount && count < kMaxTabControls; ++i) {
+        if (context.fields[i].controlClass == kClassTab) ++count;
+    }
+    return count;
+}
+
+// The tab controls a context can lie on: its own (one, or 2101, 2102 and so on with their
+// brushes) and, for an embedded page, its parent's.
 int tabsOf(DlgContext& context, TabRef (&out)[kMaxTabRefs]) noexcept {
     const HWND dialog = DialogWindow(context);
     int count = 0;
     if (context.tabId > 0) {
-        out[count++] = {::GetDlgItem(dialog, context.tabId), context.pageBrush.get()};
+        out[count++] = {::GetDlgItem(dialog, context.tabId), context.pageBrushes[0].get()};
     } else if (context.tabId == -1) {
-        out[count++] = {::GetDlgItem(dialog, kFirstTabId), context.pageBrush.get()};
-        out[count++] = {::GetDlgItem(dialog, kFirstTabId + 1), context.pageBrush2.get()};
+        const int several = severalTabsOf(context);
+        for (int i = 0; i < several; ++i) {
+            out[count++] = {::GetDlgItem(dialog, kFirstTabControlId + i),
+                            context.pageBrushes[i].get()};
+        }
     }
     if ((context.flags & Embedded) != 0 && context.parentTabId >= 2) {
         if (DlgContext* parent = ParentContext(context); parent != nullptr) {
             out[count++] = {::GetDlgItem(DialogWindow(*parent), context.parentTabId),
-                            parent->pageBrush.get()};
+                            parent->pageBrushes[0].get()};
         }
     }
     return count;
@@ -233,19 +246,22 @@ HBRUSH MakePageBrush(HWND tab) noexcept {
 
 void PrepareTabBackgrounds(DlgContext& context) noexcept {
     const HWND dialog = DialogWindow(context);
-    if (!context.pageBrush) {
-        int source = context.tabId > 0 ? context.tabId : context.tabId == -1 ? kFirstTabId : 0;
-        HWND sourceWindow = source != 0 ? ::GetDlgItem(dialog, source) : nullptr;
-        if (sourceWindow == nullptr && (context.flags & Embedded) != 0 &&
-            context.parentTabId >= 2) {
-            if (const DlgContext* parent = ParentContext(context); parent != nullptr) {
-                sourceWindow = ::GetDlgItem(DialogWindow(*parent), context.parentTabId);
+    if (context.tabId == -1) {
+        const int several = severalTabsOf(context);
+        for (int i = 0; i < several; ++i) {
+            if (!context.pageBrushes[i]) {
+                context.pageBrushes[i].reset(
+                    MakePageBrush(::GetDlgItem(dialog, kFirstTabControlId + i)));
             }
         }
-        if (sourceWindow != nullptr) context.pageBrush.reset(MakePageBrush(sourceWindow));
-    }
-    if (context.tabId == -1 && !context.pageBrush2) {
-        context.pageBrush2.reset(MakePageBrush(::GetDlgItem(dialog, kFirstTabId + 1)));
+    } else if (!context.pageBrushes[0]) {
+        HWND source = context.tabId > 0 ? ::GetDlgItem(dialog, context.tabId) : nullptr;
+        if (source == nullptr && (context.flags & Embedded) != 0 && context.parentTabId >= 2) {
+            if (const DlgContext* parent = ParentContext(context); parent != nullptr) {
+                source = ::GetDlgItem(DialogWindow(*parent), context.parentTabId);
+            }
+        }
+        if (source != nullptr) context.pageBrushes[0].reset(MakePageBrush(source));
     }
     takeBackgroundSources(context);
 }

@@ -200,8 +200,7 @@ void ReleaseContext(DlgContext& context) noexcept {
     context.spins = SpinList{};
     context.bitmap = BitmapState{};
     context.cachedBitmap.reset();
-    context.pageBrush.reset();
-    context.pageBrush2.reset();
+    for (plwin::UniqueBrush& brush : context.pageBrushes) brush.reset();
     context.backBrush.reset();
     context.tooltip.reset();
 }

@@ -1,6 +1,7 @@
 // Validation of a field and the focus bookkeeping of a tree of dialogs (a dialog and the pages
 // embedded in it): which context holds the current field and the last focused control, moving
-// the focus to a field, and the choice of the initial focus.
+// the focus to a field, and the choice of the initial focus (over the page shown on the tab
+// control too).
 #include "dlg_fields.h"
 #include "zent_dlg.h"
 
@@ -57,6 +58,42 @@ DlgContext& holderOf(DlgContext& context, uint32_t flag) noexcept {
     return context;
 }
 
+// The initial focus's candidates of a dialog and, at its tab control, of the page shown there,
+// with the context each belongs to.
+struct CandidateList {
+    std::unique_ptr<FocusCandidate[]> candidates;
+    std::unique_ptr<DlgContext*[]> owners;
+    size_t count;
+    size_t capacity;
+};
+
+// The tab control the page lies on: the dialog's one, or the first of several.
+bool isPageTab(const DlgContext& context, const FieldEntry& entry) noexcept {
+    return entry.controlClass == kClassTab && (context.tabId <= 0 || entry.id == context.tabId);
+}
+
+void collectCandidates(DlgContext& context, CandidateList& list, int depth) noexcept {
+    bool pageWeighed = false;
+    for (uint32_t i = 0; i < context.fieldCount; ++i) {
+        const FieldEntry& entry = context.fields[i];
+        const HWND control = entry.window;
+        const auto style = static_cast<uint32_t>(::GetWindowLongW(control, GWL_STYLE));
+        if (control != nullptr && ::IsWindowEnabled(control) && (style & WS_VISIBLE) != 0 &&
+            list.count < list.capacity) {
+            list.owners[list.count] = &context;
+            list.candidates[list.count++] =
+                FocusCandidate{static_cast<int32_t>(entry.id), entry.controlClass,
+                               entry.has(FieldOption::EditCapable), style};
+        }
+        DlgContext* page = pageOf(context);
+        if (!pageWeighed && page != nullptr && isPageTab(context, entry) &&
+            depth + 1 < kMaxTreeDepth) {
+            pageWeighed = true;
+            collectCandidates(*page, list, depth + 1);
+        }
+    }
+}
+
 } // namespace
 
 DlgContext* ParentContext(const DlgContext& context) noexcept {
@@ -100,8 +137,17 @@ bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
         !entry->has(FieldOption::Modified)) {
         return true;
     }
-    // A text the type refuses or corrects has been shown again already: no event for it.
-    if (!ReadField(context, id, true)) return true;
+    // A value the type refuses or corrects has been shown again already: no event for it. A text
+    // that is no number at all is refused like the dialog's own refusal.
+    switch (ReadField(context, id, true)) {
+    case ReadOutcome::Stored:
+        break;
+    case ReadOutcome::Unreadable:
+        if (refocus) FocusFieldOf(context, id);
+        return false;
+    default:
+        return true;
+    }
     const int32_t answer = SendSimpleEvent(context, id, EV_CHANGED);
     WriteField(context, id); // the handler's corrections become visible
     if (answer != 0) return true;
@@ -128,23 +174,22 @@ void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
 }
 
 bool FocusInitialField(DlgContext& context) noexcept {
-    if (context.fieldCount == 0) return false;
-    std::unique_ptr<FocusCandidate[]> candidates(new (std::nothrow)
-                                                     FocusCandidate[context.fieldCount]);
-    if (!candidates) return false;
-    size_t count = 0;
-    for (uint32_t i = 0; i < context.fieldCount; ++i) {
-        const FieldEntry& entry = context.fields[i];
-        const HWND control = entry.window;
-        const auto style = static_cast<uint32_t>(::GetWindowLongW(control, GWL_STYLE));
-        if (control == nullptr || !::IsWindowEnabled(control) || (style & WS_VISIBLE) == 0) {
-            continue;
-        }
-        candidates[count++] = FocusCandidate{static_cast<int32_t>(entry.id), entry.controlClass,
-                                             entry.has(FieldOption::EditCapable), style};
+    size_t capacity = 0;
+    const DlgContext* node = &context;
+    for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
+        capacity += node->fieldCount;
+        node = pageOf(*node);
     }
-    const int winner = PickInitialFocus(std::span<const FocusCandidate>(candidates.get(), count));
+    if (capacity == 0) return false;
+    CandidateList list{
+        std::unique_ptr<FocusCandidate[]>(new (std::nothrow) FocusCandidate[capacity]),
+        std::unique_ptr<DlgContext*[]>(new (std::nothrow) DlgContext*[capacity]), 0, capacity};
+    if (!list.candidates || !list.owners) return false;
+    collectCandidates(context, list, 0);
+    const int winner =
+        PickInitialFocus(std::span<const FocusCandidate>(list.candidates.get(), list.count));
     if (winner < 0) return false;
-    FocusFieldOf(context, candidates[static_cast<size_t>(winner)].id);
+    const auto index = static_cast<size_t>(winner);
+    FocusFieldOf(*list.owners[index], list.candidates[index].id);
     return true;
 }

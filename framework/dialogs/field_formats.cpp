@@ -99,6 +99,31 @@ ReadOutcome storeIntegerField(uint8_t type, double v, NumberLimits limits, void*
     return ReadOutcome::Stored;
 }
 
+// "a:b" with a and b read by wcstod rules (a decimal comma allowed in b); 0 for b = 0.
+ReadOutcome readRatioText(std::wstring_view text, double* storage) noexcept {
+    const size_t colon = text.find(L':');
+    // Bounded copies, so that wcstod sees terminated text.
+    wchar_t left[kValueTextCapacity] = L"", right[kValueTextCapacity] = L"";
+    const std::wstring_view leftPart = text.substr(0, colon).substr(0, kValueTextCapacity - 1);
+    const std::wstring_view rightPart = text.substr(colon + 1).substr(0, kValueTextCapacity - 1);
+    leftPart.copy(left, leftPart.size());
+    rightPart.copy(right, rightPart.size());
+    if (wchar_t* comma = std::wcschr(right, L','); comma != nullptr) *comma = L'.';
+    const double a = std::fabs(std::wcstod(left, nullptr));
+    const double b = std::fabs(std::wcstod(right, nullptr));
+    double magnitude = b == 0.0 ? 0.0 : a / b;
+    if (!std::isfinite(magnitude)) return ReadOutcome::Unreadable;
+    if (magnitude < 0.00002) magnitude = 1.0;
+    *storage = -magnitude; // the sign bit marks the ratio form
+    return ReadOutcome::Stored;
+}
+
+void storeRatioNumber(double v, double* storage) noexcept {
+    double magnitude = std::fabs(v);
+    if (!(magnitude >= 0.00002)) magnitude = 1.0;
+    *storage = magnitude;
+}
+
 bool isDigitOf(wchar_t c, int base) noexcept {
     if (c >= L'0' && c <= L'9') return true;
     return base == 16 && ((c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'));
@@ -182,28 +207,20 @@ ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* stora
     }
 }
 
-bool ReadRatioText(std::wstring_view text, double* storage) noexcept {
-    const size_t colon = text.find(L':');
-    if (colon == std::wstring_view::npos) return false;
-    // Bounded copies, so that wcstod sees terminated text.
-    wchar_t left[kValueTextCapacity] = L"", right[kValueTextCapacity] = L"";
-    const std::wstring_view leftPart = text.substr(0, colon).substr(0, kValueTextCapacity - 1);
-    const std::wstring_view rightPart = text.substr(colon + 1).substr(0, kValueTextCapacity - 1);
-    leftPart.copy(left, leftPart.size());
-    rightPart.copy(right, rightPart.size());
-    if (wchar_t* comma = std::wcschr(right, L','); comma != nullptr) *comma = L'.';
-    const double a = std::fabs(std::wcstod(left, nullptr));
-    const double b = std::fabs(std::wcstod(right, nullptr));
-    double magnitude = b == 0.0 ? 0.0 : a / b;
-    if (magnitude < 0.00002) magnitude = 1.0;
-    *storage = -magnitude; // the sign bit marks the ratio form
-    return true;
-}
-
-void StoreRatioNumber(double v, double* storage) noexcept {
-    double magnitude = std::fabs(v);
-    if (!(magnitude >= 0.00002)) magnitude = 1.0;
-    *storage = magnitude;
+ReadOutcome ReadNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
+                           void* storage) noexcept {
+    if (type == kValueRatio && text.find(L':') != std::wstring_view::npos) {
+        return readRatioText(text, static_cast<double*>(storage));
+    }
+    double v = 0.0;
+    if (evalExpression(text, &v, true) != EV_OK || !std::isfinite(v)) {
+        return ReadOutcome::Unreadable;
+    }
+    if (type == kValueRatio) {
+        storeRatioNumber(v, static_cast<double*>(storage));
+        return ReadOutcome::Stored;
+    }
+    return StoreNumber(type, v, limits, storage);
 }
 
 CodeEntry FindCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd, int base) noexcept {

@@ -34,9 +34,10 @@ bool FormatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept;
 
 // What became of a number read for a field.
 enum class ReadOutcome {
-    Stored,    // the variable holds the value
-    Corrected, // the variable holds a value pulled into the range: shown again, no event
-    Refused,   // the variable is unchanged: shown again, no event
+    Stored,     // the variable holds the value
+    Corrected,  // the variable holds a value pulled into the range: shown again, no event
+    Refused,    // the variable is unchanged: shown again, no event
+    Unreadable, // the text gives no finite number: unchanged, shown again, the field is refused
 };
 
 struct NumberLimits {
@@ -48,17 +49,18 @@ struct NumberLimits {
 // Stores the evaluated number v into a variable of type 2-6, 8, 9 or 10.
 ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept;
 
+// The typed text of a numeric field (types 2 to 10) into its variable: evaluated and stored by
+// StoreNumber's rules. Ratio fields (type 7) keep their form in the sign bit: a text "a:b" is
+// stored as a/b in ratio form (sign bit set), any other text evaluated in number form. A text the
+// evaluator refuses (a division by zero, a syntax error, more than it reads) or whose value is not
+// finite is Unreadable: what the evaluator got that far is no value the user meant.
+ReadOutcome ReadNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
+                           void* storage) noexcept;
+
 // A range is in force when min < max as unsigned 16-bit numbers.
 [[nodiscard]] constexpr bool hasRange(int16_t min, int16_t max) noexcept {
     return static_cast<uint16_t>(min) < static_cast<uint16_t>(max);
 }
-
-// Ratio fields keep their form in the sign bit: set = ratio form "a:b", clear = number form.
-// A text with ":" is read here (value stored with the ratio form) and answers true; any other
-// text is for the evaluator and answers false.
-bool ReadRatioText(std::wstring_view text, double* storage) noexcept;
-// The evaluated number of a text without ":", stored in number form.
-void StoreRatioNumber(double v, double* storage) noexcept;
 
 // Alt+X (base 16, up to 4 digits) and Alt+D (base 10, up to 5 digits): with an empty selection
 // the digits before the caret are taken. The character replaces [start, end) when convertible;

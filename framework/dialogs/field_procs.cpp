@@ -64,9 +64,12 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
         }
         return false;
     }
+    // A character reaches the handler with the runtime's code, as the runtime's own input gives
+    // it; one without a code goes on to the control unreported.
     if (message == WM_CHAR && wParam != L'\t') {
-        if (SendSimpleEvent(*at.context, at.id, EV_CHAR, static_cast<int32_t>(wParam)) !=
-            kEventDefault) {
+        const unsigned scanCode = (static_cast<unsigned>(lParam) >> 16) & 0xFF;
+        const int32_t code = DlgHooks().character(static_cast<wchar_t>(wParam), scanCode);
+        if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
             *result = 0;
             return true;
         }

@@ -1,7 +1,6 @@
 // Moving a bound value between its variable and its control: binding (with the spin control of
 // ranged integer fields), showing (WriteField) and reading back (ReadField).
 #include "dlg_fields.h"
-#include "eval.h"
 #include "field_formats.h"
 
 #include <cwchar>
@@ -65,11 +64,11 @@ void WriteField(DlgContext& context, int32_t id) noexcept {
     entry->set(FieldOption::Modified, false);
 }
 
-bool ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept {
+ReadOutcome ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept {
     FieldEntry* entry = context.find(id);
     if (entry == nullptr || entry->storage == nullptr || !entry->has(FieldOption::EditCapable) ||
         !entry->has(FieldOption::Modified)) {
-        return false;
+        return ReadOutcome::Refused;
     }
     if (clearModified) entry->set(FieldOption::Modified, false);
     const HWND control = entry->window;
@@ -77,30 +76,19 @@ bool ReadField(DlgContext& context, int32_t id, bool clearModified) noexcept {
         auto* value = static_cast<wchar_t*>(entry->storage);
         value[0] = L'\0';
         ::GetWindowTextW(control, value, static_cast<int>(entry->param) + 1);
-        return true;
+        return ReadOutcome::Stored;
     }
-    if (entry->valueType < kValueShort || entry->valueType > kValueFixed3) return false;
+    if (entry->valueType < kValueShort || entry->valueType > kValueFixed3) {
+        return ReadOutcome::Refused;
+    }
 
     wchar_t text[kTextCapacity] = L"";
     const int length = ::GetWindowTextW(control, text, kTextCapacity);
     const std::wstring_view typed(text, static_cast<size_t>(length > 0 ? length : 0));
-    // A text the evaluator cannot read counts as its error result, 0.
-    double v = 0.0;
-    if (entry->valueType == kValueRatio) {
-        auto* ratio = static_cast<double*>(entry->storage);
-        if (!ReadRatioText(typed, ratio)) {
-            (void)evalExpression(typed, &v, true);
-            StoreRatioNumber(v, ratio);
-        }
-        return true;
-    }
-    (void)evalExpression(typed, &v, true);
     const NumberLimits limits{entry->min, entry->max, entry->has(FieldOption::AllowUndefined)};
-    if (StoreNumber(entry->valueType, v, limits, entry->storage) == ReadOutcome::Stored) {
-        return true;
-    }
-    WriteField(context, id); // the value kept or corrected reappears
-    return false;
+    const ReadOutcome outcome = ReadNumberText(entry->valueType, typed, limits, entry->storage);
+    if (outcome != ReadOutcome::Stored) WriteField(context, id); // the value kept or corrected
+    return outcome;
 }
 
 void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t range,

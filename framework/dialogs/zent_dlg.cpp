@@ -102,6 +102,9 @@ INT_PTR CZentDlg::DoModal() {
 }
 
 BOOL CZentDlg::OnInitDialog() {
+    // The window was created, and moved into place, before it reached this object: the move of
+    // the creation is behind us, and the placement's move that follows is recorded.
+    if ((context_.flags & Embedded) == 0) modal_.runFlags |= Moved;
     CDialogEx::OnInitDialog();
     if ((modal_.runFlags & TickTimer) != 0) {
         modal_.timerId = static_cast<uint32_t>(SetTimer(kTickTimerId, kTickMilliseconds));

@@ -38,6 +38,7 @@ class CZentDlg : public CDialogEx {
     void PostNcDestroy() override;
     void OnTimer(UINT_PTR id) override;
     void OnMove(int x, int y) override;
+    void OnDestroy() override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT type) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // Tool tips see every message first; Tab, Ctrl+Tab, F1, Ctrl+A, and Alt+X and Alt+D (a
@@ -105,6 +106,8 @@ class CZentDlg : public CDialogEx {
     // Where the run shows the dialog: the placement record, the placement word, the stored
     // position.
     void placeDialog() noexcept;
+    // The window's top-left corner on screen into the run record.
+    void recordPosition() noexcept;
     void applyButtonTexts() noexcept;
     // The end of a run with a result other than 0 and -1 (the outermost dialog ends).
     void closeWith(int32_t result) noexcept;

@@ -1,6 +1,6 @@
 // What the runtime lends the dialog layer, which cannot call it directly (the runtime links it):
-// temporary surfaces for dialog events, the key table's codes for special keys, and the hiding of
-// the drawn cross while a dialog runs.
+// temporary surfaces for dialog events, the key table's codes for special keys and characters, and
+// the hiding of the drawn cross while a dialog runs.
 #include "dlg_runtime_hooks.h"
 #include "input.h"
 #include "screen_window.h"
@@ -15,7 +15,7 @@ struct BorrowedSurface : DrawSurface {
     CDC dc;
 };
 
-DrawSurface* openSurface(HWND window, HDC dc, const RECT& area) noexcept {
+DrawSurface* openSurface(HWND window, HDC dc, const RECT& area, int32_t bottomRow) noexcept {
     auto* borrowed = new (std::nothrow) BorrowedSurface;
     if (borrowed == nullptr) return nullptr;
     borrowed->dc.Attach(dc);
@@ -23,9 +23,7 @@ DrawSurface* openSurface(HWND window, HDC dc, const RECT& area) noexcept {
     state.flags = SS_DC_FROM_OUTSIDE | SS_KEEP_FONT; // the control's font stays selected
     state.dc = &borrowed->dc;
     state.window = CWnd::FromHandlePermanent(window);
-    RECT client{};
-    ::GetClientRect(window, &client);
-    state.yMax = client.bottom - 1;
+    state.yMax = bottomRow;
     DrawSurface& surface = *borrowed;
     surface.state = &state;
     surface.left = area.left;
@@ -68,6 +66,6 @@ int32_t helpKeyMode() noexcept {
 } // namespace
 
 void installDialogHooks() noexcept {
-    SetDlgRuntimeHooks(
-        {openSurface, closeSurface, specialKeyCode, hideCross, showCross, helpKeyMode});
+    SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
+                        showCross, helpKeyMode});
 }

@@ -25,6 +25,9 @@ uint8_t SetHelpKeyMode(int mode);
 uint8_t HelpKeyMode() noexcept;
 // The key table's code of a virtual key with the modifier held now; 0 for keys without one.
 int32_t specialKeyCode(unsigned virtualKey) noexcept;
+// The code of a typed character (WM_CHAR with the scan code of its lParam): one byte of the OEM
+// code page, so below 256 and apart from the special keys; 0 when it has none.
+int32_t characterCode(wchar_t character, unsigned scanCode) noexcept;
 uint8_t GetMouseState(ScreenWindow* screen, int32_t* x, int32_t* y);
 
 // The screen window's two operations.

@@ -26,18 +26,6 @@ void postHelpKeyMessage() {
     }
 }
 
-// A character of the window's text as one byte of the OEM code page, or of the ANSI code page
-// for characters typed with the Alt key held (scan code 0x38), as they already are.
-int32_t characterCode(wchar_t character, unsigned scanCode) {
-    char byte = 0;
-    BOOL usedDefault = FALSE;
-    UINT codePage = scanCode == ALT_SCAN_CODE ? CP_ACP : CP_OEMCP;
-    if (WideCharToMultiByte(codePage, 0, &character, 1, &byte, 1, nullptr, &usedDefault) != 1) {
-        return 0;
-    }
-    return static_cast<unsigned char>(byte);
-}
-
 int32_t keyboardTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM wParam,
                            LPARAM lParam) {
     if (message < WM_KEYFIRST || message > 0x109) return 0;
@@ -183,6 +171,18 @@ int32_t acceptEverything(Event*) {
 }
 
 } // namespace
+
+// A character of the window's text as one byte of the OEM code page, or of the ANSI code page
+// for characters typed with the Alt key held (scan code 0x38), as they already are.
+int32_t characterCode(wchar_t character, unsigned scanCode) noexcept {
+    char byte = 0;
+    BOOL usedDefault = FALSE;
+    UINT codePage = scanCode == ALT_SCAN_CODE ? CP_ACP : CP_OEMCP;
+    if (WideCharToMultiByte(codePage, 0, &character, 1, &byte, 1, nullptr, &usedDefault) != 1) {
+        return 0;
+    }
+    return static_cast<unsigned char>(byte);
+}
 
 void RegisterInputModules() {
     AddInputModule(keyboardFilter, keyboardTranslator, nullptr);

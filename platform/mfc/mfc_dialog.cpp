@@ -31,13 +31,17 @@ INT_PTR CALLBACK CDialog::dialogProcedure(HWND window, UINT message, WPARAM wPar
     return mfcWindowProcedure(window, message, wParam, lParam);
 }
 
-HWND CDialog::makeWindow(UINT templateId, HWND owner) noexcept {
+HWND CDialog::makeWindow(UINT templateId, const DLGTEMPLATE* dialogTemplate, HWND owner) noexcept {
     attached_ = false;
     ended_ = false;
     m_nModalResult = -1;
+    const auto self = reinterpret_cast<LPARAM>(this);
     const HWND window =
-        ::CreateDialogParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(templateId), owner,
-                             dialogProcedure, reinterpret_cast<LPARAM>(this));
+        dialogTemplate != nullptr
+            ? ::CreateDialogIndirectParamW(AfxGetInstanceHandle(), dialogTemplate, owner,
+                                           dialogProcedure, self)
+            : ::CreateDialogParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(templateId), owner,
+                                   dialogProcedure, self);
     if (window != nullptr && m_hWnd == nullptr) ::DestroyWindow(window); // never reached us
     return m_hWnd;
 }
@@ -49,8 +53,18 @@ CDialog::~CDialog() {
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     if (m_hWnd != nullptr) return FALSE;
     templateId_ = templateId;
+    return createModeless(nullptr, parent);
+}
+
+BOOL CDialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
+    if (m_hWnd != nullptr || dialogTemplate == nullptr) return FALSE;
+    return createModeless(dialogTemplate, parent);
+}
+
+BOOL CDialog::createModeless(const DLGTEMPLATE* dialogTemplate, CWnd* parent) noexcept {
     parent_ = parent;
-    if (makeWindow(templateId, parent != nullptr ? parent->m_hWnd : nullptr) != nullptr) {
+    if (makeWindow(templateId_, dialogTemplate, parent != nullptr ? parent->m_hWnd : nullptr) !=
+        nullptr) {
         return TRUE;
     }
     // A window that reached us ended in WM_NCDESTROY, which ran PostNcDestroy already.
@@ -67,7 +81,7 @@ INT_PTR CDialog::DoModal() {
     // Without a parent a dialog opened from another dialog belongs to that one (the main window's
     // last active popup), so the dialog below is disabled while it runs.
     if (!ownerGiven && owner != nullptr) owner = ::GetLastActivePopup(owner);
-    if (makeWindow(templateId_, owner) == nullptr) return -1;
+    if (makeWindow(templateId_, nullptr, owner) == nullptr) return -1;
     // An owner that was already disabled (a dialog over a dialog) stays so afterwards.
     const bool disabledOwner = owner != nullptr && ::IsWindowEnabled(owner);
     if (disabledOwner) ::EnableWindow(owner, FALSE);

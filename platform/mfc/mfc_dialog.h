@@ -35,6 +35,8 @@ class CDialog : public CWnd {
     // shown unless the template says WS_VISIBLE. FALSE when no window is left after the dialog's
     // initialisation; then PostNcDestroy has run, as for CWnd::CreateEx.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    // Modeless from a template in memory (kept by the caller until this returns), as Create.
+    BOOL CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
     // Modal: creates the dialog from the template given at construction, disables its owner (the
     // parent, else the main window's last active popup) and pumps messages until EndDialog, the
     // window's end or WM_QUIT (which is posted again). Every wait inside is bounded; the loop
@@ -63,7 +65,9 @@ class CDialog : public CWnd {
   private:
     static INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
-    HWND makeWindow(UINT templateId, HWND owner) noexcept;
+    // From the resource templateId, or from the template in memory when one is given.
+    HWND makeWindow(UINT templateId, const DLGTEMPLATE* dialogTemplate, HWND owner) noexcept;
+    BOOL createModeless(const DLGTEMPLATE* dialogTemplate, CWnd* parent) noexcept;
 
     UINT templateId_ = 0;
     CWnd* parent_ = nullptr;
