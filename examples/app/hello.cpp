@@ -1,21 +1,30 @@
-// A small application in C++: reads the server's registry values, connects, shows wide texts.
+// A small application in C++ on pl2dll.hpp: reads a registry value of the server, connects with a
+// handler for the server's notifications, asks the server's version, refreshes, and disconnects
+// when the connection goes out of scope.
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "pl2dll.h"
+#include "pl2dll.hpp"
 
 int main() {
-    wchar_t folder[300] = {};
-    PL_RegEntryW entries[] = {{L"Local", folder, 300}};
-    PL_GetRegKeysW(entries, 1);
-    std::printf("error texts in: %ls\n", entries[0].size != 0 ? folder : L"(not set)");
+    const std::optional<std::string> folder = pl2dll::registryValue("Local");
+    std::printf("error texts in: %s\n", folder ? folder->c_str() : "(not set)");
+    if (pl2dll::interfaceLevel() != PL_INTERFACE_LEVEL) return 1;
 
-    if (PL_AssertVersion001() != PL_INTERFACE_LEVEL) return 1;
-    const int connected = PL_Init(nullptr);
-    wchar_t text[128];
-    PL_GetErrStrW(connected, text);
-    std::printf("connect: %d %ls\n", connected, text);
-    if (connected != 0) return 1;
-    std::printf("server version: %d\n", PL_GetSvrVersion());
-    return PL_UnInit() == 0 ? 0 : 1;
+    // The handler runs on the library's listener thread, not on this one.
+    pl2dll::Connection server(
+        [](int slot, int value) { std::printf("notification: slot %d, value %d\n", slot, value); });
+    const pl2dll::Result connected = server.connectResult();
+    std::printf("connect: %d %s\n", connected.code(), connected.text().c_str());
+    if (!server.connected()) return 1;
+
+    const pl2dll::Result version = server.serverVersion();
+    if (version.libraryError())
+        std::printf("server version unknown: %d %s\n", version.code(), version.text().c_str());
+    else
+        std::printf("server version: %d\n", version.code());
+    const pl2dll::Result refreshed = server.refresh();
+    std::printf("refresh: %d %s\n", refreshed.code(), refreshed.text().c_str());
+    return server.disconnect().ok() ? 0 : 1;
 }

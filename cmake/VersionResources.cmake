@@ -1,0 +1,17 @@
+# The version resources of PL2DLL.dll and PLUtil.exe (a file's properties in Windows show them),
+# from the project's one version, set in the top CMakeLists.txt. Included there after both targets
+# exist; PL_GENERATED_DIR holds pl_version.h for the resource compiler and for tests.
+
+set(PL_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/pl_version.h.in ${PL_GENERATED_DIR}/pl_version.h @ONLY)
+
+# Adds a binary's version .rc file (which includes pl_version_info.rc) to its target.
+function(pl_add_version_resource target rc_file)
+    target_sources(${target} PRIVATE ${rc_file})
+    set_source_files_properties(${rc_file} TARGET_DIRECTORY ${target} PROPERTIES
+        INCLUDE_DIRECTORIES "${PL_GENERATED_DIR};${CMAKE_CURRENT_FUNCTION_LIST_DIR}"
+        OBJECT_DEPENDS
+            "${PL_GENERATED_DIR}/pl_version.h;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pl_version_info.rc")
+endfunction()
+pl_add_version_resource(PL2DLL ${CMAKE_SOURCE_DIR}/client/PL2DLL.version.rc)
+pl_add_version_resource(PLUtil ${CMAKE_SOURCE_DIR}/utility/plutil/plutil.version.rc)

@@ -1,0 +1,86 @@
+// The version resources of the shipped binaries, read the way Windows reads them for a file's
+// properties: the numbers and texts of the one project version.
+#include "pl_version.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring besideThisProgram(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+}
+
+class VersionResource {
+  public:
+    explicit VersionResource(const std::wstring& path) {
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        if (size == 0) return;
+        data_.resize(size);
+        if (!GetFileVersionInfoW(path.c_str(), 0, size, data_.data())) data_.clear();
+    }
+    [[nodiscard]] bool present() const { return !data_.empty(); }
+    [[nodiscard]] const VS_FIXEDFILEINFO* fixed() const {
+        void* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(data_.data(), L"\\", &value, &length) ||
+            length < sizeof(VS_FIXEDFILEINFO))
+            return nullptr;
+        return static_cast<const VS_FIXEDFILEINFO*>(value);
+    }
+    // A text of the German (Unicode) string table, the one the binaries carry.
+    [[nodiscard]] std::wstring text(const wchar_t* name) const {
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
+        void* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(data_.data(), key.c_str(), &value, &length) || length == 0) return {};
+        return static_cast<const wchar_t*>(value);
+    }
+
+  private:
+    std::vector<unsigned char> data_;
+};
+
+std::wstring widen(const char* text) {
+    return std::wstring(text, text + std::strlen(text));
+}
+
+TEST(VersionResource, TheDllAndTheUtilityCarryTheProjectVersion) {
+    struct Binary {
+        const wchar_t* name;
+        const char* label;
+        DWORD fileType;
+    };
+    for (const Binary& binary : {Binary{L"PL2DLL.dll", "PL2DLL.dll", VFT_DLL},
+                                 Binary{L"PLUtil.exe", "PLUtil.exe", VFT_APP}}) {
+        SCOPED_TRACE(binary.label);
+        const VersionResource resource(besideThisProgram(binary.name));
+        ASSERT_TRUE(resource.present());
+        const VS_FIXEDFILEINFO* fixed = resource.fixed();
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+        EXPECT_EQ(fixed->dwFileVersionMS,
+                  static_cast<DWORD>(PL_VERSION_MAJOR << 16 | PL_VERSION_MINOR));
+        EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PL_VERSION_PATCH << 16));
+        EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+        EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+        EXPECT_EQ(fixed->dwFileType, binary.fileType);
+        EXPECT_EQ(resource.text(L"FileVersion"), widen(PL_VERSION_TEXT));
+        EXPECT_EQ(resource.text(L"ProductVersion"), widen(PL_VERSION_TEXT));
+        EXPECT_EQ(resource.text(L"OriginalFilename"), binary.name);
+        EXPECT_EQ(resource.text(L"CompanyName"), L"Torvane");
+        EXPECT_EQ(resource.text(L"ProductName"), L"Pellorin2");
+        EXPECT_FALSE(resource.text(L"FileDescription").empty());
+    }
+}
+
+} // namespace
