@@ -110,6 +110,43 @@ TEST_F(PLUtilTest, ReconnectsOnceAfterEachLossAndTheTimerStops) {
     EXPECT_EQ(utility.close(), 0);
 }
 
+// The automatic reconnect starts nothing: a service that the administrator stops stays stopped
+// although it is registered and enabled, and a console server that is started again, after
+// another was killed, is connected to by the next tick of the reconnect timer.
+TEST_F(PLUtilTest, AutomaticReconnectStartsNoServiceAndFindsAServerThatIsBack) {
+    constexpr DWORD kTimerPeriodMs = 2000;
+    constexpr DWORD kConnectAllowanceMs = 2000; // the handshake, on a loaded machine
+    ASSERT_TRUE(startService());
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+
+    ASSERT_TRUE(stopService());
+    ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", 1, 40000)) << trace_.text();
+    for (DWORD waited = 0; waited < 10000; waited += 100) {
+        ASSERT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED))
+            << "started again " << waited << " ms after the loss was seen\n"
+            << trace_.text();
+        Sleep(100);
+    }
+
+    pltest::ServerProcess console;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(console.start());
+        const DWORD up = GetTickCount();
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully", round, 30000))
+            << trace_.text();
+        EXPECT_LE(GetTickCount() - up, kTimerPeriodMs + kConnectAllowanceMs);
+        const int failed = trace_.count("PLUTIL: reconnect failed");
+        console.kill();
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", failed + 1, 40000));
+        Sleep(2 * kTimerPeriodMs); // more attempts against no server
+        EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED)) << trace_.text();
+    }
+    EXPECT_EQ(utility.close(), 0);
+}
+
 TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions) {
     ASSERT_TRUE(setServiceEnabled(false)); // the first connect must not start it
     Utility utility;

@@ -1,10 +1,13 @@
 // Connection to the server through the client library and the way back after its loss: the
 // library reports the loss with a relay message of first value 0, which starts a 2-second thread
-// timer; each tick wakes the event loop, whose handler tries to connect until it succeeds.
+// timer; each tick wakes the event loop, whose handler tries to connect until it succeeds. Those
+// automatic attempts connect only to a server that is up: the library's connect path would start
+// the service, and only the user's own commands (refresh, start as service) may do that.
 #include "util_state.h"
 
 #include "events.h"
 #include "pl2dll.h"
+#include "server_presence.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
 }
 
 LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {
-    if (first == 0) startReconnectTimer();
+    if (first == 0 && !utilState().stoppedByUser) startReconnectTimer();
     return 1;
 }
 
@@ -59,7 +62,7 @@ void startReconnectTimer() noexcept {
 void reconnectStep() noexcept {
     UtilState& state = utilState();
     if (!state.reconnectTimer) return;
-    if (connectServer() != 0) {
+    if (!serverIsUp() || connectServer() != 0) {
         utilTrace("PLUTIL: reconnect failed");
         return;
     }
