@@ -29,21 +29,21 @@ int32_t connectServer() noexcept {
     return dump;
 }
 
-// Runs on the library's listener thread. Slot 0 is the server's loss: the start-as-service
-// command is checked again at the next menu update. A server that died or was killed sends no
-// relay message of its own, so the loss is posted to the main window, where it starts the
-// reconnect timer on the user-interface thread like a relay message with first value 0.
+// Runs on the library's listener thread, which touches none of the utility's state: slot 0, the
+// server's loss, is only posted to the main window and handled there. A server that died or was
+// killed sends no relay message of its own, so this post is what starts the reconnect timer.
 void onNotification(int slot, int) {
     if (slot != 0) return;
-    UtilState& state = utilState();
-    state.serviceState = state.serviceInstalled;
-    if (const HWND window = state.frame) PostMessageW(window, kServerLostMessage, 0, 0);
+    if (const HWND window = utilState().frame) PostMessageW(window, kServerLostMessage, 0, 0);
 }
 
-// After the user's own stop command the server is meant to stay away: no reconnecting then (the
-// client library would start the service again), until the user connects or starts it.
+// The loss on the user-interface thread: the start-as-service command is checked again at the
+// next menu update. After the user's own stop command the server is meant to stay away: no
+// reconnecting then, until the user connects or starts it.
 LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
-    if (!utilState().stoppedByUser) startReconnectTimer();
+    UtilState& state = utilState();
+    state.serviceState = state.serviceInstalled;
+    if (!state.stoppedByUser) startReconnectTimer();
     return 1;
 }
 

@@ -10,6 +10,7 @@
 inline constexpr wchar_t kServiceName[] = L"Quennalux2";
 inline constexpr uint8_t kServiceCheckAgain = 3;
 
+// Read and written on the user-interface thread only; the listener thread reads only frame.
 struct UtilState {
     uint8_t serviceInstalled = 0; // 3 when the service was registered at start
     uint8_t serviceState = 0;     // 0 disabled, 1 registered and not running, 3 check again
