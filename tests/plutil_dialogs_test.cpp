@@ -196,6 +196,70 @@ TEST_F(PLUtilDialogs, OkStoresTheProtectedAccountThatTheHandshakeSends) {
     EXPECT_EQ(utility.close(), 0);
 }
 
+// Wine's own per-program setting of the loader: libraries disabled for the probe program alone.
+class DisabledLibraries {
+  public:
+    explicit DisabledLibraries(const wchar_t* library) {
+        HKEY raw = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        plwin::UniqueRegKey key(raw);
+        const wchar_t disabled[] = L"";
+        ok_ = RegSetValueExW(raw, library, 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
+                             sizeof disabled) == ERROR_SUCCESS;
+    }
+    ~DisabledLibraries() { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    DisabledLibraries(const DisabledLibraries&) = delete;
+    DisabledLibraries& operator=(const DisabledLibraries&) = delete;
+    [[nodiscard]] bool ok() const { return ok_; }
+
+  private:
+    static constexpr wchar_t kKey[] =
+        L"Software\\Wine\\AppDefaults\\plutil_probe.exe\\DllOverrides";
+    bool ok_ = false;
+};
+
+// The platform's pieces that an account save needs, taken away from the utility one at a time:
+// the user is told that nothing was stored.
+TEST_F(PLUtilDialogs, AFailedSaveIsReportedAndStoresNothing) {
+    struct Case {
+        const wchar_t* library;
+        const char* what;
+    } cases[] = {{L"bcrypt", "the hashing library cannot be loaded"},
+                 {L"rsaenh", "the data protection fails"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteStoredAccount();
+        const DisabledLibraries disabled(c.library);
+        ASSERT_TRUE(disabled.ok());
+        Utility utility;
+        ASSERT_TRUE(utility.waitForFrame());
+        utility.command(1011);
+        HWND dialog = utility.waitForDialog(L"Pellorin");
+        ASSERT_NE(dialog, nullptr);
+        typeInto(dialog, 1021, L"carla@example.org");
+        typeInto(dialog, 1022, L"geheim");
+        PostMessageW(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
+        ASSERT_FALSE(IsWindow(dialog));
+        HWND box = utility.waitForDialog(L"PLUtil");
+        ASSERT_NE(box, nullptr) << "no message about the failed save";
+        bool found = false;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t text[128] = L"";
+            GetWindowTextW(child, text, 128);
+            found = found || std::wstring(text) == L"The account could not be saved.";
+        }
+        EXPECT_TRUE(found) << "the English text";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
+        DWORD type = 0;
+        EXPECT_TRUE(storedAccount(type).empty());
+        EXPECT_EQ(utility.close(), 0);
+    }
+}
+
 TEST_F(PLUtilDialogs, AStoredPlainNameFillsTheFieldAndTheFocusGoesToThePassword) {
     storePlainAccount(std::wstring(L"bert") + L'\0' + std::wstring(64, L'a') + L'\0' + L'\0');
     Utility utility;

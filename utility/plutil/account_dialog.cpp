@@ -5,6 +5,7 @@
 
 #include "field_formats.h"
 #include "field_rules.h"
+#include "mfc_msgbox.h"
 #include "ui_texts.h"
 #include "util_state.h"
 
@@ -36,12 +37,42 @@ int32_t CUsrPwDlg::OnEvent(int32_t, DlgEvent& event) {
     return kEventDefault;
 }
 
+namespace {
+
+// The user must not believe an account is stored when it is not; a key that cannot be made at
+// all is the one failure left unreported. The trace console gets the step and its error code.
+void reportFailedSave(AccountSave outcome, unsigned long error) noexcept {
+    const char* step = "";
+    switch (outcome) {
+    case AccountSave::stored:
+        return;
+    case AccountSave::keyNotCreated:
+        utilTrace("account not stored: key not created (%lu)", error);
+        return;
+    case AccountSave::notHashed:
+        step = "no digest";
+        break;
+    case AccountSave::notProtected:
+        step = "not protected";
+        break;
+    case AccountSave::notWritten:
+        step = "not written";
+        break;
+    }
+    utilTrace("account not stored: %s (%lu)", step, error);
+    AfxMessageBox(uiText(L"PWD4"), MB_OK);
+}
+
+} // namespace
+
 void runAccountDialog() noexcept {
     CUsrPwDlg dialog;
     if (dialog.RunModal(CZentDlg::kRunTickTimer) != IDOK) return;
     wchar_t value[kAccountValueChars];
     const int chars = buildAccountValue(dialog.accountName, dialog.password, value);
     SecureZeroMemory(dialog.password, sizeof dialog.password);
-    (void)storeAccountValue(value, chars);
+    const AccountSave outcome = storeAccountValue(value, chars);
+    const unsigned long error = GetLastError();
     SecureZeroMemory(value, sizeof value);
+    reportFailedSave(outcome, error);
 }
