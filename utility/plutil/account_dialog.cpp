@@ -1,6 +1,7 @@
 // The account dialog and its command: OK stores the name with the password's digest, protected
 // for the current user; any other end stores nothing. The password lives only in the dialog's
-// field and in the edit control, and is wiped from the field when the dialog goes.
+// field and in the edit control: the control is emptied when the dialog closes (its value has
+// been read by then), the field is wiped when the dialog goes.
 #include "account_dialog.h"
 
 #include "field_formats.h"
@@ -24,7 +25,24 @@ CUsrPwDlg::~CUsrPwDlg() {
     SecureZeroMemory(password, sizeof password);
 }
 
+// The edit control's own buffer is overwritten in place by as many filler characters before it
+// is emptied, so that the password's characters do not stay in memory it gives back.
+void CUsrPwDlg::emptyPasswordControl() noexcept {
+    const HWND edit = GetDlgItem(kPasswordEdit);
+    if (edit == nullptr) return;
+    wchar_t filler[kPasswordChars];
+    const int length = ::GetWindowTextLengthW(edit);
+    const int n = length < kPasswordChars - 1 ? length : kPasswordChars - 1;
+    for (int i = 0; i < n; ++i) filler[i] = L'*';
+    filler[n] = L'\0';
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(filler));
+    ::SetWindowTextW(edit, L"");
+    ::SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 int32_t CUsrPwDlg::OnEvent(int32_t, DlgEvent& event) {
+    if (event.code == EV_CLOSING) emptyPasswordControl();
     if (event.code != EV_INIT) return kEventDefault;
     SetTitle(L"Pellorin");
     BindField(kAccountNameEdit, fieldFormat(kValueText, kAccountNameChars - 1), 0, accountName);
