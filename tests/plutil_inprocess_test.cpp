@@ -1,10 +1,12 @@
 // PLUtil's pieces inside one process: its state against the client library's listener thread
 // (the callback runs there, the state belongs to the user-interface thread), and the account
 // dialog from the utility's own resources, where what the process's memory holds can be read.
+#include "about_dialog.h"
 #include "account_dialog.h"
 #include "dialog_harness.h"
 #include "dlg_fields.h"
 #include "field_formats.h"
+#include "std_font.h"
 #include "util_state.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,4 +167,65 @@ TEST(PLUtilAccountDialog, ClosingEmptiesThePasswordControlAndKeepsWhatWasTyped) 
             EXPECT_STREQ(dialog.password, kSecret);
         }
     }
+}
+
+namespace {
+
+// The size that the static control's own drawing needs for the text (a right-aligned static
+// breaks lines at words and expands tabs), measured with the control's font.
+SIZE neededFor(HWND control, const std::wstring& text, LONG width) {
+    HDC dc = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_CALCRECT | DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {box.right - box.left, box.bottom - box.top};
+}
+
+class RecordedAboutDialog : public CAboutDlg {
+  public:
+    std::function<void(RecordedAboutDialog&)> afterInit;
+    int32_t OnEvent(int32_t controlId, DlgEvent& event) override {
+        const int32_t answer = CAboutDlg::OnEvent(controlId, event);
+        if (event.code == EV_INIT && afterInit) afterInit(*this);
+        return answer;
+    }
+};
+
+} // namespace
+
+// The version lines fit their control: the ones the box shows and the widest the server gives
+// (the reference server's version number with a file date), each line whole, all three seen.
+TEST(PLUtilAboutBox, TheVersionLinesFitTheirControlWithinTheDialog) {
+    EnsureStdFont(); // as at the program's start: every control of a dialog gets this font
+    ASSERT_NE(GetStdFont(), nullptr);
+    RecordedAboutDialog dialog;
+    std::wstring shown;
+    RECT client{}, control{}, inside{};
+    std::vector<SIZE> needed;
+    dialog.afterInit = [&](RecordedAboutDialog& self) {
+        const HWND versions = self.GetDlgItem(kAboutVersions);
+        shown = dialog_harness::textOf(versions);
+        GetClientRect(versions, &client);
+        GetWindowRect(versions, &control);
+        GetClientRect(self.m_hWnd, &inside);
+        MapWindowPoints(nullptr, self.m_hWnd, reinterpret_cast<POINT*>(&control), 2);
+        for (const std::wstring& text :
+             {shown, std::wstring(L"2021,07,19\nDLL:3/26,12,31\nSVR:30104/26,12,31")})
+            needed.push_back(neededFor(versions, text, client.right));
+        self.PostMessageW(WM_COMMAND, IDOK, 0);
+    };
+    EXPECT_EQ(dialog.RunModal(0), IDOK);
+    ASSERT_EQ(needed.size(), 2u);
+    EXPECT_EQ(shown.rfind(L"2021,07,19\nDLL:3", 0), 0u) << "the texts as the box gives them";
+    for (const SIZE& size : needed) {
+        EXPECT_LE(size.cx, client.right) << "a line is cut";
+        EXPECT_LE(size.cy, client.bottom) << "a line is missing";
+    }
+    EXPECT_TRUE(control.left >= 0 && control.top >= 0 && control.right <= inside.right &&
+                control.bottom <= inside.bottom)
+        << "inside the dialog";
 }
