@@ -12,6 +12,7 @@
 #include <bcrypt.h>
 #include <dpapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,46 @@ HWND focusOf(HWND dialog) {
     return info.hwndFocus;
 }
 
+// How often the bytes occur in the committed memory of the process that can be read.
+int copiesInProcess(DWORD processId, const std::string& bytes) {
+    plwin::UniqueHandle process(
+        OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, processId));
+    if (!process) {
+        ADD_FAILURE() << "cannot open the process " << processId;
+        return -1;
+    }
+    constexpr SIZE_T kChunk = 1 << 20;
+    std::vector<char> buffer(kChunk + bytes.size());
+    MEMORY_BASIC_INFORMATION region{};
+    int found = 0;
+    for (const char* at = nullptr;
+         VirtualQueryEx(process.get(), at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        const bool readable = region.State == MEM_COMMIT &&
+                              (region.Protect & (PAGE_NOACCESS | PAGE_GUARD)) == 0 &&
+                              region.Protect != 0;
+        if (!readable) continue;
+        const char* base = static_cast<const char*>(region.BaseAddress);
+        for (SIZE_T offset = 0; offset < region.RegionSize; offset += kChunk) {
+            const SIZE_T want =
+                std::min<SIZE_T>(region.RegionSize - offset, kChunk + bytes.size() - 1);
+            SIZE_T got = 0;
+            if (!ReadProcessMemory(process.get(), base + offset, buffer.data(), want, &got))
+                continue;
+            const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(got);
+            for (auto hit = std::search(buffer.begin(), end, bytes.begin(), bytes.end());
+                 hit != end; hit = std::search(hit + 1, end, bytes.begin(), bytes.end())) {
+                found += hit - buffer.begin() < static_cast<std::ptrdiff_t>(kChunk) ? 1 : 0;
+            }
+        }
+    }
+    return found;
+}
+
+std::string utf16Bytes(const std::wstring& text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
 class PLUtilDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -194,6 +235,111 @@ TEST_F(PLUtilDialogs, OkStoresTheProtectedAccountThatTheHandshakeSends) {
               std::string::npos)
         << hello;
     EXPECT_EQ(utility.close(), 0);
+}
+
+// Wine's own per-program setting of the loader: libraries disabled for the probe program alone.
+class DisabledLibraries {
+  public:
+    explicit DisabledLibraries(const wchar_t* library) {
+        HKEY raw = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        plwin::UniqueRegKey key(raw);
+        const wchar_t disabled[] = L"";
+        ok_ = RegSetValueExW(raw, library, 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
+                             sizeof disabled) == ERROR_SUCCESS;
+    }
+    ~DisabledLibraries() { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    DisabledLibraries(const DisabledLibraries&) = delete;
+    DisabledLibraries& operator=(const DisabledLibraries&) = delete;
+    [[nodiscard]] bool ok() const { return ok_; }
+
+  private:
+    static constexpr wchar_t kKey[] =
+        L"Software\\Wine\\AppDefaults\\plutil_probe.exe\\DllOverrides";
+    bool ok_ = false;
+};
+
+// The platform's pieces that an account save needs, taken away from the utility one at a time:
+// the user is told that nothing was stored.
+TEST_F(PLUtilDialogs, AFailedSaveIsReportedAndStoresNothing) {
+    struct Case {
+        const wchar_t* library;
+        const char* what;
+    } cases[] = {{L"bcrypt", "the hashing library cannot be loaded"},
+                 {L"rsaenh", "the data protection fails"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteStoredAccount();
+        const DisabledLibraries disabled(c.library);
+        ASSERT_TRUE(disabled.ok());
+        Utility utility;
+        ASSERT_TRUE(utility.waitForFrame());
+        utility.command(1011);
+        HWND dialog = utility.waitForDialog(L"Pellorin");
+        ASSERT_NE(dialog, nullptr);
+        typeInto(dialog, 1021, L"carla@example.org");
+        typeInto(dialog, 1022, L"geheim");
+        PostMessageW(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
+        ASSERT_FALSE(IsWindow(dialog));
+        HWND box = utility.waitForDialog(L"PLUtil");
+        ASSERT_NE(box, nullptr) << "no message about the failed save";
+        bool found = false;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t text[128] = L"";
+            GetWindowTextW(child, text, 128);
+            found = found || std::wstring(text) == L"The account could not be saved.";
+        }
+        EXPECT_TRUE(found) << "the English text";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
+        DWORD type = 0;
+        EXPECT_TRUE(storedAccount(type).empty());
+        EXPECT_EQ(utility.close(), 0);
+    }
+}
+
+// The whole utility after the account dialog, ended with OK or Cancel after the password field
+// has lost the focus: no copy of the password anywhere in its memory, and with OK the stored
+// digest is still that of the password typed (emptying the control at the end spoils nothing).
+TEST_F(PLUtilDialogs, ThePasswordLeavesNoCopyInTheUtilitysMemory) {
+    const std::wstring password = L"Wq3#Kennwort-nur-hier!";
+    for (const int end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end == IDOK ? "OK" : "Cancel");
+        deleteStoredAccount();
+        Utility utility;
+        ASSERT_TRUE(utility.waitForFrame());
+        utility.command(1011);
+        HWND dialog = utility.waitForDialog(L"Pellorin");
+        ASSERT_NE(dialog, nullptr);
+        typeInto(dialog, 1022, password);
+        typeInto(dialog, 1021, L"dora@example.org"); // the password field loses the focus
+        for (int i = 0; i < 100 && focusOf(dialog) != GetDlgItem(dialog, 1021); ++i) Sleep(20);
+        PostMessageW(dialog, WM_COMMAND, end, reinterpret_cast<LPARAM>(GetDlgItem(dialog, end)));
+        for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
+        ASSERT_FALSE(IsWindow(dialog));
+        DWORD type = 0;
+        for (int i = 0; end == IDOK && i < 100 && type == 0; ++i) {
+            Sleep(50);
+            storedAccount(type);
+        }
+        EXPECT_EQ(copiesInProcess(utility.processId(), utf16Bytes(password)), 0);
+        if (end == IDOK) {
+            // What was stored is still the digest of the password typed.
+            std::vector<BYTE> sealed = storedAccount(type);
+            DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()}, out{};
+            ASSERT_TRUE(CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out));
+            const std::wstring content(reinterpret_cast<wchar_t*>(out.pbData),
+                                       out.cbData / sizeof(wchar_t));
+            LocalFree(out.pbData);
+            const std::string digest = sha256Hex(utf8(password));
+            EXPECT_EQ(content, L"dora@example.org" + std::wstring(1, L'\0') +
+                                   std::wstring(digest.begin(), digest.end()) + L'\0' + L'\0');
+        }
+        EXPECT_EQ(utility.close(), 0);
+    }
 }
 
 TEST_F(PLUtilDialogs, AStoredPlainNameFillsTheFieldAndTheFocusGoesToThePassword) {

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace plutiltest;
 
@@ -41,6 +47,51 @@ bool waitForService(DWORD state, DWORD ms = 15000) {
     }
     return false;
 }
+
+// Every thread of a process of the prefix held still for as long as the object lives: the service
+// control manager, made to answer late.
+class SuspendedProcess {
+  public:
+    explicit SuspendedProcess(const wchar_t* exeName) {
+        const DWORD id = processIdOf(exeName);
+        if (id == 0) return;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return;
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more;
+             more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != id) continue;
+            plwin::UniqueHandle thread(
+                OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+            if (thread && SuspendThread(thread.get()) != static_cast<DWORD>(-1))
+                threads_.push_back(std::move(thread));
+        }
+        CloseHandle(snapshot);
+    }
+    ~SuspendedProcess() {
+        for (const plwin::UniqueHandle& thread : threads_) ResumeThread(thread.get());
+    }
+    SuspendedProcess(const SuspendedProcess&) = delete;
+    SuspendedProcess& operator=(const SuspendedProcess&) = delete;
+    [[nodiscard]] bool suspended() const { return !threads_.empty(); }
+
+  private:
+    static DWORD processIdOf(const wchar_t* exeName) {
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return 0;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        DWORD id = 0;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more && id == 0;
+             more = Process32NextW(snapshot, &entry)) {
+            if (_wcsicmp(entry.szExeFile, exeName) == 0) id = entry.th32ProcessID;
+        }
+        CloseHandle(snapshot);
+        return id;
+    }
+    std::vector<plwin::UniqueHandle> threads_;
+};
 
 // Other test programs of the prefix expect no registered service: it goes with this program.
 class ServiceRemoval : public ::testing::Environment {
@@ -107,6 +158,64 @@ TEST_F(PLUtilTest, ReconnectsOnceAfterEachLossAndTheTimerStops) {
         EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), failed);
         EXPECT_EQ(trace_.count("PLUTIL: reconnected successfully"), round);
     }
+    EXPECT_EQ(utility.close(), 0);
+}
+
+// The automatic reconnect starts nothing: a service that the administrator stops stays stopped
+// although it is registered and enabled, and a console server that is started again, after
+// another was killed, is connected to by the next tick of the reconnect timer.
+TEST_F(PLUtilTest, AutomaticReconnectStartsNoServiceAndFindsAServerThatIsBack) {
+    constexpr DWORD kTimerPeriodMs = 2000;
+    constexpr DWORD kConnectAllowanceMs = 2000; // the handshake, on a loaded machine
+    ASSERT_TRUE(startService());
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+
+    ASSERT_TRUE(stopService());
+    ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", 1, 40000)) << trace_.text();
+    for (DWORD waited = 0; waited < 10000; waited += 100) {
+        ASSERT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED))
+            << "started again " << waited << " ms after the loss was seen\n"
+            << trace_.text();
+        Sleep(100);
+    }
+
+    pltest::ServerProcess console;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(console.start());
+        const DWORD up = GetTickCount();
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully", round, 30000))
+            << trace_.text();
+        EXPECT_LE(GetTickCount() - up, kTimerPeriodMs + kConnectAllowanceMs);
+        const int failed = trace_.count("PLUTIL: reconnect failed");
+        console.kill();
+        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", failed + 1, 40000));
+        Sleep(2 * kTimerPeriodMs); // more attempts against no server
+        EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED)) << trace_.text();
+    }
+    EXPECT_EQ(utility.close(), 0);
+}
+
+// A service control manager that answers the question whether the service is registered only
+// after the main routine stopped waiting for it: the answer counts when it comes. The server runs
+// as a console process, so connecting does not need the manager.
+TEST_F(PLUtilTest, StartAsServiceTakesALateAnswerOfTheServiceManager) {
+    pltest::ServerProcess console;
+    ASSERT_TRUE(console.start());
+    auto manager = std::make_unique<SuspendedProcess>(L"services.exe");
+    ASSERT_TRUE(manager->suspended());
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    // Answered once the main routine has given up waiting: no answer yet.
+    EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed);
+    manager.reset();
+    long states = -1;
+    for (int i = 0; i < 100 && ((states = utility.menuStates()) & kStartServiceGreyed); ++i)
+        Sleep(50);
+    EXPECT_EQ(states & kStartServiceGreyed, 0) << "registered and stopped: enabled";
     EXPECT_EQ(utility.close(), 0);
 }
 

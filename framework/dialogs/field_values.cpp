@@ -29,16 +29,34 @@ bool formatValue(const FieldEntry& entry, wchar_t (&text)[kTextCapacity]) noexce
     return true;
 }
 
+// The text copies of one WriteField; those of a password edit are wiped when it returns.
+struct ShownTexts {
+    explicit ShownTexts(const FieldEntry& entry) noexcept
+        : secret(entry.controlClass == kClassEdit &&
+                 (::GetWindowLongW(entry.window, GWL_STYLE) & ES_PASSWORD) != 0) {}
+    ~ShownTexts() {
+        if (secret) ::SecureZeroMemory(this, sizeof *this);
+    }
+    ShownTexts(const ShownTexts&) = delete;
+    ShownTexts& operator=(const ShownTexts&) = delete;
+
+    bool secret;
+    wchar_t value[kTextCapacity];
+    wchar_t text[kTextCapacity];
+    wchar_t current[kTextCapacity] = L"";
+};
+
 } // namespace
 
 void WriteField(DlgContext& context, int32_t id) noexcept {
     FieldEntry* entry = context.find(id);
     if (entry == nullptr || entry->storage == nullptr) return;
-    wchar_t value[kTextCapacity];
+    ShownTexts copies(*entry);
+    wchar_t(&value)[kTextCapacity] = copies.value;
     if (!formatValue(*entry, value)) return;
     const bool editable = entry->has(FieldOption::EditCapable);
     // What the user cannot edit is shown without its surrounding blanks.
-    wchar_t text[kTextCapacity];
+    wchar_t(&text)[kTextCapacity] = copies.text;
     if (editable) {
         std::wmemcpy(text, value, std::wcslen(value) + 1);
     } else {
@@ -48,7 +66,7 @@ void WriteField(DlgContext& context, int32_t id) noexcept {
     }
 
     const HWND control = entry->window;
-    wchar_t current[kTextCapacity] = L"";
+    wchar_t(&current)[kTextCapacity] = copies.current;
     ::GetWindowTextW(control, current, kTextCapacity);
     if (std::wcscmp(current, text) != 0) {
         DWORD start = 0, end = 0;

@@ -21,4 +21,7 @@ class CUsrPwDlg : public CZentDlg {
 
     wchar_t accountName[kAccountNameChars] = L"";
     wchar_t password[kPasswordChars] = L"";
+
+  private:
+    void emptyPasswordControl() noexcept;
 };

@@ -66,18 +66,27 @@ bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
     return true;
 }
 
-bool storeAccountValue(const wchar_t* value, int chars) noexcept {
-    if (chars <= 0) return false;
+AccountSave storeAccountValue(const wchar_t* value, int chars) noexcept {
+    if (chars <= 0) return AccountSave::notHashed;
     HKEY raw = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &raw, nullptr) != ERROR_SUCCESS)
-        return false;
+    const LSTATUS created =
+        RegCreateKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+    if (created != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(created));
+        return AccountSave::keyNotCreated;
+    }
     plwin::UniqueRegKey key(raw);
     DATA_BLOB plain{static_cast<DWORD>(chars * sizeof(wchar_t)),
                     reinterpret_cast<BYTE*>(const_cast<wchar_t*>(value))};
     DATA_BLOB sealed{};
-    if (!pl2::protectForUser(plain, sealed)) return false;
+    if (!pl2::protectForUser(plain, sealed)) return AccountSave::notProtected;
     plwin::UniqueLocalMemory sealedOwner(sealed.pbData);
-    return RegSetValueExW(key.get(), kAccountValueName, 0, REG_BINARY, sealed.pbData,
-                          sealed.cbData) == ERROR_SUCCESS;
+    const LSTATUS written =
+        RegSetValueExW(key.get(), kAccountValueName, 0, REG_BINARY, sealed.pbData, sealed.cbData);
+    if (written != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(written));
+        return AccountSave::notWritten;
+    }
+    return AccountSave::stored;
 }

@@ -23,6 +23,10 @@ inline constexpr int kStoredAccountChars = 512; // what is read back at most
 // string, at most 255 characters, into name; false (name empty) when there is none.
 bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept;
 
+// How storing the account ended (notHashed: the digest could not be made, nothing was tried).
+enum class AccountSave : int { stored, notHashed, keyNotCreated, notProtected, notWritten };
+
 // Protects chars characters of value for the current user and stores them as "USER" of type
-// REG_BINARY; false when the key cannot be made or protecting or writing failed.
-bool storeAccountValue(const wchar_t* value, int chars) noexcept;
+// REG_BINARY; no characters (buildAccountValue made no digest) give notHashed. On the other
+// failures the system error code of the failed step is the last error.
+[[nodiscard]] AccountSave storeAccountValue(const wchar_t* value, int chars) noexcept;

@@ -1,5 +1,5 @@
-// One question per process, answered into a value that lives as long as the process: a thread
-// that outlasts its wait may still write it, and nobody reads it after that wait.
+// One question per process, answered into a value that lives as long as the process; the thread
+// is collected once it has ended, however late that is.
 #include "service_probe.h"
 
 #include "unique_handle.h"
@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr DWORD kProbeWaitMs = 5000;
-
-enum class Answer : int { pending, registered, absent };
-
-std::atomic<Answer> answer{Answer::pending};
+std::atomic<ServiceAnswer> answer{ServiceAnswer::pending};
 plwin::UniqueHandle probeThread;
 
 bool serviceRegistered() noexcept {
@@ -23,8 +19,12 @@ bool serviceRegistered() noexcept {
     return static_cast<bool>(service);
 }
 
+ServiceAnswer ask() noexcept {
+    return serviceRegistered() ? ServiceAnswer::registered : ServiceAnswer::absent;
+}
+
 DWORD WINAPI probe(void*) {
-    answer.store(serviceRegistered() ? Answer::registered : Answer::absent);
+    answer.store(ask());
     return 0;
 }
 
@@ -35,9 +35,13 @@ void startServiceProbe() noexcept {
     probeThread.reset(CreateThread(nullptr, 0, probe, nullptr, 0, nullptr));
 }
 
-bool awaitServiceRegistered() noexcept {
-    if (!probeThread) return serviceRegistered();
-    const bool ended = WaitForSingleObject(probeThread.get(), kProbeWaitMs) == WAIT_OBJECT_0;
+ServiceAnswer awaitServiceAnswer(DWORD waitMs) noexcept {
+    if (!probeThread) {
+        if (answer.load() == ServiceAnswer::pending) answer.store(ask());
+        return answer.load();
+    }
+    if (WaitForSingleObject(probeThread.get(), waitMs) != WAIT_OBJECT_0)
+        return ServiceAnswer::pending;
     probeThread.reset();
-    return ended && answer.load() == Answer::registered;
+    return answer.load();
 }

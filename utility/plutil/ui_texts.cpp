@@ -24,14 +24,16 @@ constexpr UiText kDefaults[kUiTextCount] = {
     {L"_OK_", -1, L"OK"},
     {L"CANC", -1, L"Abbrechen"},
     {L"CLOS", -1, L"Schlie\u00dfen"},
+    {L"PWD4", -1, L"Das Konto konnte nicht gespeichert werden."},
 };
 
 } // namespace
 
 UiText UiTextTable[kUiTextCount] = {
-    kDefaults[0],  kDefaults[1],  kDefaults[2],  kDefaults[3],  kDefaults[4],  kDefaults[5],
-    kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],  kDefaults[10], kDefaults[11],
-    kDefaults[12], kDefaults[13], kDefaults[14], kDefaults[15], kDefaults[16], kDefaults[17],
+    kDefaults[0],  kDefaults[1],  kDefaults[2],  kDefaults[3],  kDefaults[4],
+    kDefaults[5],  kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],
+    kDefaults[10], kDefaults[11], kDefaults[12], kDefaults[13], kDefaults[14],
+    kDefaults[15], kDefaults[16], kDefaults[17], kDefaults[18],
 };
 
 const wchar_t* uiText(const wchar_t* key) noexcept {

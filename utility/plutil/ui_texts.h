@@ -14,7 +14,7 @@ struct UiText {
     wchar_t text[kTextChars];
 };
 
-inline constexpr int kUiTextCount = 18;
+inline constexpr int kUiTextCount = 19;
 extern UiText UiTextTable[kUiTextCount];
 
 // The text of the entry with the key, or an empty text when there is none.

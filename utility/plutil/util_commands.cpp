@@ -61,6 +61,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t*) {
     case kSystemFont:
         return systemFontSelected() ? CS_CHECKED : 0;
     case kStartService:
+        takeServiceAnswer(0); // a service manager that answered late
         if (state.serviceState == kServiceCheckAgain) checkService();
         return state.serviceState == 0 ? CS_DISABLED : 0;
     default:

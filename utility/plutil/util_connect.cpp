@@ -1,10 +1,13 @@
 // Connection to the server through the client library and the way back after its loss: the
 // library reports the loss with a relay message of first value 0, which starts a 2-second thread
-// timer; each tick wakes the event loop, whose handler tries to connect until it succeeds.
+// timer; each tick wakes the event loop, whose handler tries to connect until it succeeds. Those
+// automatic attempts connect only to a server that is up: the library's connect path would start
+// the service, and only the user's own commands (refresh, start as service) may do that.
 #include "util_state.h"
 
 #include "events.h"
 #include "pl2dll.h"
+#include "server_presence.h"
 
 namespace {
 
@@ -26,26 +29,26 @@ int32_t connectServer() noexcept {
     return dump;
 }
 
-// Runs on the library's listener thread. Slot 0 is the server's loss: the start-as-service
-// command is checked again at the next menu update. A server that died or was killed sends no
-// relay message of its own, so the loss is posted to the main window, where it starts the
-// reconnect timer on the user-interface thread like a relay message with first value 0.
+// Runs on the library's listener thread, which touches none of the utility's state: slot 0, the
+// server's loss, is only posted to the main window and handled there. A server that died or was
+// killed sends no relay message of its own, so this post is what starts the reconnect timer.
 void onNotification(int slot, int) {
     if (slot != 0) return;
-    UtilState& state = utilState();
-    state.serviceState = state.serviceInstalled;
-    if (const HWND window = state.frame) PostMessageW(window, kServerLostMessage, 0, 0);
+    if (const HWND window = utilState().frame) PostMessageW(window, kServerLostMessage, 0, 0);
 }
 
-// After the user's own stop command the server is meant to stay away: no reconnecting then (the
-// client library would start the service again), until the user connects or starts it.
+// The loss on the user-interface thread: the start-as-service command is checked again at the
+// next menu update. After the user's own stop command the server is meant to stay away: no
+// reconnecting then, until the user connects or starts it.
 LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
-    if (!utilState().stoppedByUser) startReconnectTimer();
+    UtilState& state = utilState();
+    state.serviceState = state.serviceInstalled;
+    if (!state.stoppedByUser) startReconnectTimer();
     return 1;
 }
 
 LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {
-    if (first == 0) startReconnectTimer();
+    if (first == 0 && !utilState().stoppedByUser) startReconnectTimer();
     return 1;
 }
 
@@ -59,7 +62,7 @@ void startReconnectTimer() noexcept {
 void reconnectStep() noexcept {
     UtilState& state = utilState();
     if (!state.reconnectTimer) return;
-    if (connectServer() != 0) {
+    if (!serverIsUp() || connectServer() != 0) {
         utilTrace("PLUTIL: reconnect failed");
         return;
     }

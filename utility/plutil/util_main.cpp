@@ -1,8 +1,8 @@
 // PLUtil's start-up and main routine on the framework's template application: the screen module
 // path and the options file before the window exists; then the title, the service question
-// (answered on its own thread, collected after the first connect), the menu texts, the relay
-// handler, output on the view, the first connect and the event loop with the keys f, t and F5
-// and the reconnect attempts.
+// (answered on its own thread, collected after the first connect or, when the service manager
+// answers later, at a menu update), the menu texts, the relay handler, output on the view, the
+// first connect and the event loop with the keys f, t and F5 and the reconnect attempts.
 #include "util_state.h"
 
 #include "events.h"
@@ -44,12 +44,7 @@ void setScreenModulePath() noexcept {
     ScreenModulePath = screenModulePath;
 }
 
-// The answer of the service question started at the service step.
-void collectServiceAnswer() noexcept {
-    if (!awaitServiceRegistered()) return;
-    utilState().serviceInstalled = kServiceCheckAgain;
-    utilState().serviceState = kServiceCheckAgain;
-}
+constexpr DWORD kServiceAnswerWaitMs = 5000;
 
 constexpr int kMenuDepth = 8; // deeper menus than this are not walked
 
@@ -142,6 +137,17 @@ UtilState& utilState() noexcept {
     return state;
 }
 
+void takeServiceAnswer(DWORD waitMs) noexcept {
+    UtilState& state = utilState();
+    if (state.serviceAnswerTaken) return;
+    const ServiceAnswer answer = awaitServiceAnswer(waitMs);
+    if (answer == ServiceAnswer::pending) return;
+    state.serviceAnswerTaken = 1;
+    if (answer != ServiceAnswer::registered) return;
+    state.serviceInstalled = kServiceCheckAgain;
+    state.serviceState = kServiceCheckAgain;
+}
+
 HWND mainWindow() noexcept {
     return MainScreen && MainScreen->ownerWindow ? MainScreen->ownerWindow->m_hWnd : nullptr;
 }
@@ -169,7 +175,7 @@ int32_t ProgramMain(int, wchar_t**) {
     BeginOutput(surface);
     SetScreenFont(surface, ANSI_FIXED_FONT);
     (void)connectServer();
-    collectServiceAnswer();
+    takeServiceAnswer(kServiceAnswerWaitMs);
     WaitEvents(onLoopEvent, 0);
     EndOutput(surface);
     if (state.reconnectTimer) KillTimer(nullptr, state.reconnectTimer);

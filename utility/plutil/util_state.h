@@ -10,6 +10,7 @@
 inline constexpr wchar_t kServiceName[] = L"Quennalux2";
 inline constexpr uint8_t kServiceCheckAgain = 3;
 
+// Read and written on the user-interface thread only; the listener thread reads only frame.
 struct UtilState {
     uint8_t serviceInstalled = 0; // 3 when the service was registered at start
     uint8_t serviceState = 0;     // 0 disabled, 1 registered and not running, 3 check again
@@ -17,7 +18,8 @@ struct UtilState {
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
-    uint8_t stoppedByUser = 0; // the user ended the server: its loss starts no reconnecting
+    uint8_t stoppedByUser = 0;      // the user ended the server: its loss starts no reconnecting
+    uint8_t serviceAnswerTaken = 0; // the service question's answer has been applied
     wchar_t title[64] = L"PLUtil";
 };
 UtilState& utilState() noexcept;
@@ -27,6 +29,10 @@ UtilState& utilState() noexcept;
 
 // Formats with printf's rules into 512 bytes and sends the line to the trace console.
 void utilTrace(const char* format, ...) noexcept __attribute__((format(gnu_printf, 1, 2)));
+
+// Applies the answer of the service question once it has come, waiting for it at most waitMs: a
+// registered service sets serviceInstalled and makes the next menu update check it.
+void takeServiceAnswer(DWORD waitMs) noexcept;
 
 // Reads "plutil.txt" (or its language variant) beside the program into the text table.
 void readOptionsFile() noexcept;
