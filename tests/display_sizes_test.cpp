@@ -3,6 +3,7 @@
 // factors are computed from the screen's own HORZRES and VERTRES, whatever the display is. The
 // key is removed before and after each test.
 #include "display_sizes.h"
+#include "machine_settings.h"
 #include "size_pair.h"
 
 #include "colour_values.h"
@@ -109,7 +110,9 @@ class DisplaySizes : public ::testing::Test {
     }
     void TearDown() override { removeKey(); }
 
-    static void removeKey() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDisplaySizesKey); }
+    static void removeKey() {
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kDisplaySizesKey, plwin::kMachineSettingsView, 0);
+    }
 
     // Wine enumerates the values of a key sorted by name, Windows mostly in creation order.
     // Leading zeros, which change no pair, make the sorted order the written one, so the values
@@ -117,7 +120,8 @@ class DisplaySizes : public ::testing::Test {
     static void writeKey(const std::vector<Value>& values) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDisplaySizesKey, 0, nullptr, 0,
-                                  KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+                                  KEY_READ | KEY_WRITE | plwin::kMachineSettingsView, nullptr, &key,
+                                  nullptr),
                   ERROR_SUCCESS);
         std::vector<std::wstring> names;
         for (std::size_t k = 0; k < values.size(); ++k) {

@@ -1,6 +1,8 @@
 // Loading, unloading and ending a process around the real PL2DLL.dll while it is connected:
 // nothing may crash or hang, and the library must not go while its listener still runs.
 #include "child_process.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 #include "server_process.h"
 
 #include <windows.h>
@@ -35,8 +37,8 @@ TEST(DllLifecycle, UnloadAndExitNeitherCrashNorHang) {
 // and a reconnect reach the trace console.
 TEST(DllLifecycle, TraceLinesOfConnectLossAndReconnectReachTheConsole) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
 

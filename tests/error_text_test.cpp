@@ -2,6 +2,8 @@
 // lookup through the registry's folder value with real files, including hostile ones.
 #include "error_text.h"
 #include "error_text_scan.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -75,8 +77,9 @@ class ErrorTextFile : public ::testing::Test {
         GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"pl_errtext_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  nullptr),
                   ERROR_SUCCESS);
         RegQueryValueExW(key_, L"Local", nullptr, nullptr, nullptr, &oldSize_);
         if (oldSize_ > 0) {

@@ -1,6 +1,8 @@
 // The error-text file's language variant, chosen by the user's locale or "LanguageID", seen
 // through the real DLL in probe processes (the language is fixed once per process).
 #include "child_process.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -40,8 +42,9 @@ class Language : public ::testing::Test {
         GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"pl_language_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &server_, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &server_,
+                                  nullptr),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Torvane", 0, nullptr, 0,
                                   KEY_ALL_ACCESS, nullptr, &user_, nullptr),

@@ -4,6 +4,7 @@
 #include "plutil_harness.h"
 
 #include "pl2dll.h"
+#include "settings_views.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,9 @@ TEST_F(PLUtilDialogs, AStoredPlainNameFillsTheFieldAndTheFocusGoesToThePassword)
 }
 
 TEST_F(PLUtilDialogs, AboutBoxShowsLibraryAndServerWithTheirDates) {
+    // The server's path as the installed server wrote it, in the view PLUtil reads; a copy in the
+    // other view must not be what gives the date.
+    pltest::removeOtherViewSettings();
     const std::wstring dllDate = dateOf(pltest::siblingPath(L"PL2DLL.dll"));
     const std::wstring svrDate = dateOf(pltest::siblingPath(L"PLServer.exe"));
     ASSERT_FALSE(dllDate.empty());

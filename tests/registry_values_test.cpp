@@ -1,6 +1,8 @@
 // PL_GetRegKeys and PL_GetRegKeysW through the real DLL: values of the server's key read in one
 // call, line breaks from backslash-n, and the per-entry failures.
 #include "pl2dll.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 
 #include <windows.h>
 
@@ -14,8 +16,9 @@ namespace {
 class RegistryValues : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  nullptr),
                   ERROR_SUCCESS);
         set(L"PLTestTwoLines", L"first\\nsecond");
         set(L"PLTestPlain", L"plain");

@@ -1,6 +1,8 @@
 // Trace lines to a console window: chunking, the ready query, the trace switch and its registry
 // value, and lines of several threads at once, against a real top-level window titled "StdOut1".
 #include "client_state.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 #include "trace.h"
 
 #include <windows.h>
@@ -163,8 +165,8 @@ TEST(Trace, LinesOfSeveralThreadsArriveWhole) {
 
 TEST(Trace, ProtocolValueSetsTheLevelOnlyAsOneDigit) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     struct Case {
         const char* value;

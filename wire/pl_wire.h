@@ -21,6 +21,10 @@ inline constexpr std::size_t kGlobalPrefixLength = 7;
 inline constexpr std::size_t kObjectNameCapacity = 32;
 
 inline constexpr wchar_t kServiceName[] = L"Quennalux2";
+// The server's settings ("Local", "Server", "protocol" and the values applications read):
+// HKEY_LOCAL_MACHINE\kSettingsKey in the 32-bit view of the registry, whatever the architecture of
+// the process (plwin::openMachineSettings).
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Torvane\\Pellorin2";
 inline constexpr char kRelayMessageName[] = "PlorCommunication2";
 
 inline constexpr std::uint32_t kInterfaceLevel = 3;

@@ -5,7 +5,8 @@
 #include "client_state.h"
 #include "error_text_scan.h"
 #include "language.h"
-#include "unique_handle.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 
 #include <windows.h>
 
@@ -15,14 +16,11 @@
 namespace pl2 {
 namespace {
 
-constexpr wchar_t kServerKey[] = L"Software\\Torvane\\Pellorin2";
-
 // The error-text file's full path, or false when there is no folder or the path does not fit.
 bool errorFilePath(wchar_t (&path)[kPathCapacity]) noexcept {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kServerKey, 0, KEY_READ, &raw) != ERROR_SUCCESS)
+    plwin::UniqueRegKey key;
+    if (plwin::openMachineSettings(plwire::kSettingsKey, KEY_READ, key) != ERROR_SUCCESS)
         return false;
-    plwin::UniqueRegKey key(raw);
     wchar_t folder[kPathCapacity] = {};
     DWORD size = sizeof folder - sizeof(wchar_t); // the last character stays a terminator
     if (RegQueryValueExW(key.get(), state.localValueName, nullptr, nullptr,

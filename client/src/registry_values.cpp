@@ -1,16 +1,15 @@
-// Values under HKEY_LOCAL_MACHINE "Software\Torvane\Pellorin2". Each entry reports on its own:
+// Values of the server's settings key (pl_wire.h). Each entry reports on its own:
 // the delivered size, or 0 with an empty buffer. The two characters backslash and n in a value
 // become a line feed, so that settings can hold line breaks.
 #include "registry_values.h"
 
-#include "unique_handle.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 
 #include <windows.h>
 
 namespace pl2 {
 namespace {
-
-constexpr char kServerKeyA[] = "Software\\Torvane\\Pellorin2";
 
 // In text[0 .. length), up to its first zero, each backslash followed by 'n' becomes a line
 // feed and the rest moves one place to the left; a text without terminator gets one at its end.
@@ -35,11 +34,8 @@ template <typename Entry> void clearEntry(Entry& entry) noexcept {
 }
 
 template <typename Entry> bool openServerKey(plwin::UniqueRegKey& key, Entry* entries, int count) {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kServerKeyA, 0, KEY_READ, &raw) == ERROR_SUCCESS) {
-        key.reset(raw);
+    if (plwin::openMachineSettings(plwire::kSettingsKey, KEY_READ, key) == ERROR_SUCCESS)
         return true;
-    }
     for (int i = 0; i < count; ++i) clearEntry(entries[i]);
     return false;
 }

@@ -3,7 +3,8 @@
 #include "trace.h"
 
 #include "client_state.h"
-#include "unique_handle.h"
+#include "machine_settings.h"
+#include "pl_wire.h"
 
 #include <windows.h>
 
@@ -24,11 +25,8 @@ void trace(const char* format, ...) noexcept {
 }
 
 void readTraceLevel() noexcept {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Torvane\\Pellorin2", 0, KEY_READ, &raw) !=
-        ERROR_SUCCESS)
-        return;
-    plwin::UniqueRegKey key(raw);
+    plwin::UniqueRegKey key;
+    if (plwin::openMachineSettings(plwire::kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;
     // Two bytes: one digit and its terminator; a longer value does not fit and leaves it off.
     char value[2] = {};
     DWORD size = sizeof value;

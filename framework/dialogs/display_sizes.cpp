@@ -2,8 +2,8 @@
 #include "display_sizes.h"
 
 #include "colour_values.h"
+#include "machine_settings.h"
 #include "size_pair.h"
-#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -43,12 +43,8 @@ std::wstring_view dataText(const wchar_t* data, DWORD bytes) noexcept {
 
 // Replaces sizeMm by the record nearest to the resolution; keeps it when there is none.
 void applyNearestRecord(SizePair resolution, SizePair& sizeMm) noexcept {
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDisplaySizesKey, 0, KEY_READ, &opened) !=
-        ERROR_SUCCESS) {
-        return;
-    }
-    const plwin::UniqueRegKey key(opened);
+    plwin::UniqueRegKey key;
+    if (plwin::openMachineSettings(kDisplaySizesKey, KEY_READ, key) != ERROR_SUCCESS) return;
     long long best = kNoDistance;
     for (DWORD index = 0;; ++index) {
         wchar_t name[kNameBufferChars];

@@ -41,9 +41,8 @@ inline constexpr std::uint32_t kDefaultDropAfterMs = 15000;
 // rule as the names of pl_wire.h.
 inline constexpr char kInstanceMutexName[] = "Global\\Quennalux2.ServerInstance";
 
-// The product's key under HKEY_LOCAL_MACHINE and its value naming the folder of the error-text
-// files (PLORIN.TXT, PLORIN_en.TXT); --install sets it to the server's own folder.
-inline constexpr wchar_t kProductKey[] = L"Software\\Torvane\\Pellorin2";
+// The value of the settings key (plwire::kSettingsKey) naming the folder of the error-text files
+// (PLORIN.TXT, PLORIN_en.TXT); --install sets it to the server's own folder.
 inline constexpr wchar_t kLocalValueName[] = L"Local";
 
 // One control line, without its '\n'; longer lines are refused.

@@ -1,11 +1,12 @@
 // Writing the "Local" value (the folder of the error texts) and the "Server" value (the server's
-// program file, whose date the desktop utility shows). A 32-bit program on 64-bit Windows writes
-// the 32-bit view of the key, which is also the view the 32-bit applications reading it get.
+// program file, whose date the desktop utility shows), in the registry view that every reader of
+// the settings uses, whether this server is built for 32 or 64 bits.
 #include "local_folder.h"
 
+#include "machine_settings.h"
 #include "module_path.h"
+#include "pl_wire.h"
 #include "reference_server.h"
-#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -27,30 +28,29 @@ int registerLocalFolder() noexcept {
         const std::size_t slash = folder.find_last_of(L'\\');
         if (slash != std::wstring::npos) folder.resize(slash);
 
-        HKEY opened = nullptr;
-        LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE,
-                                      nullptr, &opened, nullptr);
+        plwin::UniqueRegKey key;
+        LONG status = plwin::createMachineSettings(plwire::kSettingsKey, KEY_SET_VALUE, key);
         if (status != ERROR_SUCCESS) {
-            std::fprintf(stderr, "PLServer: creating HKLM\\%ls failed (error %ld)\n", kProductKey,
-                         status);
+            std::fprintf(stderr, "PLServer: creating HKLM\\%ls failed (error %ld)\n",
+                         plwire::kSettingsKey, status);
             return kExitRegistry;
         }
-        const plwin::UniqueRegKey key(opened);
         status = RegSetValueExW(key.get(), kLocalValueName, 0, REG_SZ,
                                 reinterpret_cast<const BYTE*>(folder.c_str()),
                                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
         if (status != ERROR_SUCCESS) {
             std::fprintf(stderr, "PLServer: setting HKLM\\%ls\\%ls failed (error %ld)\n",
-                         kProductKey, kLocalValueName, status);
+                         plwire::kSettingsKey, kLocalValueName, status);
             return kExitRegistry;
         }
-        std::printf("HKLM\\%ls\\%ls set to %ls\n", kProductKey, kLocalValueName, folder.c_str());
+        std::printf("HKLM\\%ls\\%ls set to %ls\n", plwire::kSettingsKey, kLocalValueName,
+                    folder.c_str());
         status = RegSetValueExW(key.get(), L"Server", 0, REG_SZ,
                                 reinterpret_cast<const BYTE*>(program.c_str()),
                                 static_cast<DWORD>((program.size() + 1) * sizeof(wchar_t)));
         if (status != ERROR_SUCCESS) {
             std::fprintf(stderr, "PLServer: setting HKLM\\%ls\\Server failed (error %ld)\n",
-                         kProductKey, status);
+                         plwire::kSettingsKey, status);
             return kExitRegistry;
         }
         return kExitOk;

@@ -52,6 +52,38 @@ long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD ti
     return static_cast<long>(exitCode);
 }
 
+std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readRaw = nullptr, writeRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 0)) return "<no pipe>";
+    plwin::UniqueHandle reader(readRaw), writer(writeRaw);
+    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+    const Child child = startSibling(fileName, arguments, writer.get());
+    if (!child) return "<no process>";
+    writer.reset();
+    // Polled, so that a child that never ends cannot hold the reader beyond the time limit.
+    std::string output;
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr)) break;
+        if (available > 0) {
+            char buffer[4096];
+            DWORD read = 0;
+            if (!ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr)) break;
+            output.append(buffer, read);
+        } else if (GetTickCount64() >= end) {
+            TerminateProcess(child.process.get(), 99);
+            break;
+        } else {
+            Sleep(10);
+        }
+    }
+    WaitForSingleObject(child.process.get(), 5000);
+    std::erase(output, '\r');
+    return output;
+}
+
 namespace {
 
 struct WindowSearch {

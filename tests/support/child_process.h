@@ -28,6 +28,10 @@ Child startSibling(const wchar_t* fileName, const std::wstring& arguments, HANDL
 // (it is then ended by force), -2 when it could not be started.
 long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs);
 
+// Runs the sibling program to its end and returns what it wrote to its standard output and error,
+// without carriage returns; a program still running after timeoutMs is ended by force.
+std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs);
+
 // The first top-level window of the process that accept takes (any when accept is null); null
 // when there is none.
 HWND findProcessWindow(DWORD processId, bool (*accept)(HWND window) = nullptr);

@@ -2,8 +2,9 @@
 // also shows whether one answers (a negative library code when none does).
 #include "about_dialog.h"
 
+#include "machine_settings.h"
 #include "pl2dll.h"
-#include "unique_handle.h"
+#include "pl_wire.h"
 #include "util_state.h"
 
 #include <cwchar>
@@ -34,11 +35,8 @@ void libraryDate(wchar_t (&date)[kDateChars]) noexcept {
 
 void serverDate(wchar_t (&date)[kDateChars]) noexcept {
     date[0] = L'\0';
-    HKEY raw = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, KEY_READ, &raw) !=
-        ERROR_SUCCESS)
-        return;
-    plwin::UniqueRegKey key(raw);
+    plwin::UniqueRegKey key;
+    if (plwin::openMachineSettings(plwire::kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;
     wchar_t path[kServerPathChars + 1] = L"";
     DWORD size = kServerPathChars * sizeof(wchar_t);
     DWORD type = 0;
