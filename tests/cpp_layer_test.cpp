@@ -1,6 +1,7 @@
 // The header-only C++ layer pl2dll.hpp as an application uses it: the real PL2DLL.dll through its
 // import library, the reference server in a process of its own, notifications posted through the
 // server's control channel.
+#include "machine_settings.h"
 #include "pl2dll.hpp"
 #include "server_process.h"
 
@@ -143,7 +144,8 @@ class CppLayerTexts : public ::testing::Test {
         folder_ = std::wstring(temp) + L"pl_cpp_layer_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+                                  0, KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  nullptr),
                   ERROR_SUCCESS);
         DWORD size = 0;
         hadLocal_ =
