@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# PLUtil's installer as a user meets it, in a Wine prefix of its own made for the test: CPack
+# builds the installer and the zip of this build, /S installs silently, the installed PLUtil
+# connects to a reference server and refreshes it from its menu, /S uninstalls silently; then the
+# installed files, the Start-menu entry and the uninstall entry are gone while the user's stored
+# account and PLUtil's window positions are still there. The zip holds the installed files.
+# The prefix is 64-bit, so a 32-bit installer shows that it goes to the 32-bit Program Files and
+# registry view. Usage: installer_test.sh SOURCE_DIR BUILD_DIR ARCH
+set -euo pipefail
+export LC_ALL=C
+source_dir=$1
+build_dir=$2
+arch=$3
+work=$build_dir/installer-test
+prefix=$work/prefix
+bin=$build_dir/bin
+pipe='\\.\pipe\PLInstallerTest'
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
+
+fail() {
+    echo "installer test: $*" >&2
+    exit 1
+}
+win() { "$source_dir/scripts/wine-run" --arch x86_64 --prefix "$prefix" "$@"; }
+ctl() { win "$bin/plsrvctl.exe" --pipe "$pipe" "$@" 2>/dev/null | tr -d '\r'; }
+# Waits up to $1 tenths of a second for the command after it to succeed.
+within() {
+    local tenths=$1
+    shift
+    for _ in $(seq 1 "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+stop_all() {
+    ctl quit >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+}
+trap stop_all EXIT
+
+case "$arch" in
+    x86_64) program_files="Program Files" view_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLUtil' bits=64 ;;
+    i686) program_files="Program Files (x86)" view_key='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\PLUtil' bits=32 ;;
+    *) fail "unknown architecture $arch" ;;
+esac
+[ -n "$version" ] || fail "no version in $build_dir/CPackConfig.cmake"
+
+echo "== building the installer and the zip"
+rm -rf "$work"
+mkdir -p "$work"
+(cd "$build_dir" && cpack -G "NSIS;ZIP" -B "$work/package" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+setup=$work/package/PLUtil-$version-$arch-setup.exe
+zip=$work/package/PLUtil-$version-$arch.zip
+[ -f "$setup" ] || fail "no $setup"
+[ -f "$zip" ] || fail "no $zip"
+
+echo "== installing silently into a fresh prefix"
+# Start-menu entries of the prefix must not become menu entries of this Linux desktop.
+win reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >/dev/null
+win "$setup" /S || fail "the silent install failed"
+install_dir=$prefix/drive_c/$program_files/Torvane/PLUtil
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/PLUtil ($bits-bit).lnk"
+installed=$(cd "$install_dir" && ls | sort | tr '\n' ' ')
+[ "$installed" = "PL2DLL.dll PLUtil.exe Uninstall.exe plutil.txt plutil_en.txt " ] ||
+    fail "installed in $install_dir: $installed"
+[ -f "$shortcut" ] || fail "no Start-menu entry $shortcut"
+entry=$(win reg query "$view_key" 2>/dev/null | tr -d '\r')
+value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
+[ "$(value DisplayName)" = "PLUtil ($bits-bit)" ] || fail "uninstall entry: $entry"
+[ "$(value DisplayVersion)" = "$version" ] || fail "uninstall entry version: $entry"
+[ "$(value Publisher)" = "Torvane" ] || fail "uninstall entry publisher: $entry"
+[ "$(value UninstallString)" = "\"C:\\$program_files\\Torvane\\PLUtil\\Uninstall.exe\"" ] ||
+    fail "uninstall entry command: $entry"
+size=$(value EstimatedSize)
+[ $((size)) -gt 100 ] || fail "uninstall entry size: $entry"
+echo "installed: $installed; uninstall entry: PLUtil ($bits-bit) $version, Torvane, $((size)) KiB"
+
+zipped=$(cmake -E tar tf "$zip" | sed -n "s|^PLUtil-$version-$arch/\([^/][^/]*\)$|\1|p" | sort | tr '\n' ' ')
+[ "$zipped" = "PL2DLL.dll PLUtil.exe plutil.txt plutil_en.txt " ] || fail "the zip holds: $zipped"
+
+echo "== the installed PLUtil against the reference server"
+win "$bin/PLServer.exe" --console --pipe "$pipe" >/dev/null 2>&1 &
+server_up() { [ "$(ctl ping)" = "OK" ]; }
+within 100 server_up || fail "the reference server did not come up"
+win "$install_dir/PLUtil.exe" >/dev/null 2>&1 &
+plutil=$!
+win "$bin/wincmd.exe" wait "PLUtil (1)" >/dev/null || fail "no PLUtil window"
+connected() { [ "$(ctl clients)" != "OK" ] && [ -n "$(ctl clients)" ]; }
+within 200 connected || fail "PLUtil did not connect (server: $(ctl clients))"
+before=$(ctl count 4)
+win "$bin/wincmd.exe" command "PLUtil (1)" 1002 >/dev/null
+refreshed() { [ "$(ctl count 4)" != "$before" ]; }
+within 200 refreshed || fail "the refresh command was not counted ($before)"
+echo "server: clients $(ctl clients), refreshes $before before the command, $(ctl count 4) after"
+win "$bin/wincmd.exe" command "PLUtil (1)" 9997 >/dev/null
+# Gone, or only a zombie of this script (its state in /proc/<pid>/stat).
+ended() {
+    case "$(sed 's/.*) //' "/proc/$plutil/stat" 2>/dev/null | cut -d' ' -f1)" in
+        "" | Z | X) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+within 200 ended || fail "PLUtil did not end"
+
+# The user's own data: an account as PLUtil stores it, and the window positions PLUtil left.
+win reg add 'HKCU\Software\Torvane\Pellorin2' /v USER /t REG_BINARY /d 0102030405 /f >/dev/null
+win reg query 'HKCU\Software\Torvane\WPS' >/dev/null 2>&1 || fail "PLUtil stored no window positions"
+
+echo "== uninstalling silently"
+win "$install_dir/Uninstall.exe" /S || fail "the silent uninstall failed"
+# The uninstaller runs on from a copy of itself: wait for its end.
+gone() { [ ! -e "$install_dir" ] && ! win reg query "$view_key" >/dev/null 2>&1; }
+within 300 gone || fail "still there after the uninstall: $(ls -A "$install_dir" 2>/dev/null)"
+[ ! -e "$prefix/drive_c/$program_files/Torvane" ] || fail "the Torvane folder is left"
+[ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
+win reg query 'HKCU\Software\Torvane\Pellorin2' /v USER >/dev/null 2>&1 ||
+    fail "the stored account is gone"
+win reg query 'HKCU\Software\Torvane\WPS' >/dev/null 2>&1 || fail "the window positions are gone"
+echo "uninstalled: files, Start-menu entry and uninstall entry gone; account and window positions kept"
+
+stop_all
+trap - EXIT
+rm -rf "$prefix"
+echo "installer test: passed"
