@@ -66,10 +66,13 @@ class DrawingTest : public RuntimeWindowTest {
 
 TEST(WorldMapping, BuiltInMappingPoints) {
     WorldMapping m;
-    EXPECT_EQ(worldToPixel(m, 214, 160).x, 639);
-    EXPECT_EQ(worldToPixel(m, 214, 160).y, 479);
-    EXPECT_EQ(worldToPixel(m, 0, 0).x, 0);
-    EXPECT_EQ(worldToPixel(m, 0, 0).y, 0);
+    // Read at run time: with constants the compiler would fold the answer with its own arithmetic
+    // and not the program's (wider x87 intermediates put the top corner at 478).
+    volatile double right = 214, top = 160, origin = 0;
+    EXPECT_EQ(worldToPixel(m, right, top).x, 639);
+    EXPECT_EQ(worldToPixel(m, right, top).y, 479);
+    EXPECT_EQ(worldToPixel(m, origin, origin).x, 0);
+    EXPECT_EQ(worldToPixel(m, origin, origin).y, 0);
     WorldMapping set;
     setWorldWindow(set, 0, 0, 639, 479, 0, 0, 214, 160);
     EXPECT_DOUBLE_EQ(set.xScale, m.xScale);
