@@ -2,6 +2,7 @@
 // buffer's limit, angles in degrees, checked evaluation and the undefined value. Built for
 // Windows (run under Wine) and natively with sanitizers.
 #include "eval.h"
+#include "fp_status.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,33 @@ namespace {
 
 enum class Closing { Either, On, Off };
 
+// How a result is compared. The trigonometric and logarithm functions come from the C runtime,
+// another one on each architecture, and may differ in the last bit; the evaluator's own
+// arithmetic must give the same bits on both.
+enum class Value {
+    Exact,
+    WithinOneUlp,
+    Meaningless, // the result of a failed evaluation
+};
+
 struct Example {
     const wchar_t* text;
     Closing closing;
     int code;
     double value;
-    bool valueMatters; // the result of a failed evaluation means nothing
+    Value check;
 };
 
 std::uint64_t bitsOf(double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof v);
     return bits;
+}
+
+// Units in the last place between two finite doubles of one sign.
+std::uint64_t ulpsBetween(double a, double b) {
+    const std::uint64_t x = bitsOf(a), y = bitsOf(b);
+    return x > y ? x - y : y - x;
 }
 
 std::wstring repeat(const std::wstring& part, int times) {
@@ -50,30 +66,30 @@ int eval(const std::wstring& text, double& value, bool close = true) {
 
 TEST(Evaluator, ExamplesGiveTheirValuesAndCodes) {
     const Example examples[] = {
-        {L"", Closing::Either, EV_OK, 0.0, true},
-        {L"#", Closing::Either, EV_OK, undefinedValue, true},
-        {L"###abc", Closing::Either, EV_OK, undefinedValue, true},
-        {L"1,5*2", Closing::Either, EV_OK, 3.0, true},
-        {L"2*pi", Closing::Either, EV_OK, 6.283185307179586, true},
-        {L"sin(90)", Closing::On, EV_OK, 1.0, true},
-        {L"atan(1)", Closing::On, EV_OK, 45.0, true},
-        {L"sin(30)", Closing::On, EV_OK, 0.49999999999999994, true},
-        {L"(1+2", Closing::On, EV_OK, 3.0, true},
-        {L"(1+2", Closing::Off, EV_PAREN, 3.0, true},
-        {L"1/0", Closing::Either, EV_DIV_ZERO, 1.0, true},
-        {L"5%0.0005", Closing::Either, EV_DIV_ZERO, 5.0, true},
-        {L"0.1+0.2=0.3", Closing::Either, EV_OK, 1.0, true},
-        {L"1<1.0005", Closing::Either, EV_OK, 0.0, true},
-        {L"1<=1.0005", Closing::Either, EV_OK, 1.0, true},
-        {L"1<>1.0005", Closing::Either, EV_OK, 0.0, true},
-        {L"2^3^2", Closing::Either, EV_OK, 8.0, true},
-        {L"-2^2", Closing::Either, EV_OK, 4.0, true},
-        {L"--5", Closing::Either, EV_SYNTAX, 0.0, false},
-        {L"sin (30)", Closing::Either, EV_SYNTAX, 0.0, false},
-        {L"SIN(30)", Closing::Either, EV_SYNTAX, 0.0, false},
-        {L"foo", Closing::Either, EV_SYNTAX, 0.0, false},
-        {L"#12", Closing::Either, EV_SYNTAX, 0.0, false},
-        {L"2 3", Closing::Either, EV_OK, 2.0, true},
+        {L"", Closing::Either, EV_OK, 0.0, Value::Exact},
+        {L"#", Closing::Either, EV_OK, undefinedValue, Value::Exact},
+        {L"###abc", Closing::Either, EV_OK, undefinedValue, Value::Exact},
+        {L"1,5*2", Closing::Either, EV_OK, 3.0, Value::Exact},
+        {L"2*pi", Closing::Either, EV_OK, 6.283185307179586, Value::Exact},
+        {L"sin(90)", Closing::On, EV_OK, 1.0, Value::WithinOneUlp},
+        {L"atan(1)", Closing::On, EV_OK, 45.0, Value::WithinOneUlp},
+        {L"sin(30)", Closing::On, EV_OK, 0.49999999999999994, Value::WithinOneUlp},
+        {L"(1+2", Closing::On, EV_OK, 3.0, Value::Exact},
+        {L"(1+2", Closing::Off, EV_PAREN, 3.0, Value::Exact},
+        {L"1/0", Closing::Either, EV_DIV_ZERO, 1.0, Value::Exact},
+        {L"5%0.0005", Closing::Either, EV_DIV_ZERO, 5.0, Value::Exact},
+        {L"0.1+0.2=0.3", Closing::Either, EV_OK, 1.0, Value::Exact},
+        {L"1<1.0005", Closing::Either, EV_OK, 0.0, Value::Exact},
+        {L"1<=1.0005", Closing::Either, EV_OK, 1.0, Value::Exact},
+        {L"1<>1.0005", Closing::Either, EV_OK, 0.0, Value::Exact},
+        {L"2^3^2", Closing::Either, EV_OK, 8.0, Value::Exact},
+        {L"-2^2", Closing::Either, EV_OK, 4.0, Value::Exact},
+        {L"--5", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
+        {L"sin (30)", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
+        {L"SIN(30)", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
+        {L"foo", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
+        {L"#12", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
+        {L"2 3", Closing::Either, EV_OK, 2.0, Value::Exact},
     };
     for (const Example& e : examples) {
         for (const bool close : {true, false}) {
@@ -82,8 +98,10 @@ TEST(Evaluator, ExamplesGiveTheirValuesAndCodes) {
             double value = -1.0;
             EXPECT_EQ(evalExpression(e.text, &value, close), e.code)
                 << "\"" << ascii(e.text) << "\" closing " << close;
-            if (e.valueMatters) {
+            if (e.check == Value::Exact) {
                 EXPECT_EQ(bitsOf(value), bitsOf(e.value)) << value;
+            } else if (e.check == Value::WithinOneUlp) {
+                EXPECT_LE(ulpsBetween(value, e.value), 1u) << value;
             }
         }
     }
@@ -201,13 +219,50 @@ TEST(EvaluatorChecked, FloatingPointExceptionsBecomeCodes) {
     }
     EXPECT_EQ(evalChecked(L"1e308*10", &value), EV_FP_OVERFLOW);
     EXPECT_EQ(evalChecked(L"1e-300*1e-300", &value), EV_FP_UNDERFLOW);
-#if defined(__i386__) || defined(__x86_64__)
-    EXPECT_EQ(evalChecked(L"1e-310*2", &value), EV_FP_DENORMAL);
-#endif
     // The first exception decides, not the worst.
     EXPECT_EQ(evalChecked(L"1e308*10+sqrt(-1)", &value), EV_FP_OVERFLOW);
     EXPECT_EQ(value, 0.0);
 }
+
+// Both builds answer alike: a denormal that takes part in an operation is refused before it, one
+// that is only typed, signed or the result is a value.
+TEST(EvaluatorChecked, DenormalOperandsOfOperationsAreRefused) {
+    const struct {
+        const wchar_t* text;
+        int code;
+    } cases[] = {
+        {L"1e-310", EV_OK},
+        {L"-1e-310", EV_OK},
+        {L"(1e-310)", EV_OK},
+        {L"1e-310*2", EV_FP_DENORMAL},
+        {L"2-1e-310", EV_FP_DENORMAL},
+        {L"1/1e-310", EV_FP_DENORMAL},
+        {L"2^1e-310", EV_FP_DENORMAL},
+        {L"1e-310<1", EV_FP_DENORMAL},
+        {L"sqrt(1e-310)", EV_FP_DENORMAL},
+    };
+    for (const auto& c : cases) {
+        double value = 0.0;
+        EXPECT_EQ(evalChecked(c.text, &value), c.code) << ascii(c.text);
+        if (c.code == EV_OK) {
+            EXPECT_EQ(std::fabs(value), 1e-310) << ascii(c.text);
+        }
+    }
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// The 32-bit calling convention returns every double on the x87 stack, and loading a denormal
+// there raises the unit's denormal flag although no operation took the value: that must not count.
+TEST(EvaluatorChecked, ADenormalCarriedOnTheX87StackIsNoOperand) {
+    FpSaved saved;
+    fpStart(saved);
+    volatile double tiny = 1e-310;
+    double carried = 0.0;
+    __asm__ volatile("fldl %1\n\tfstpl %0" : "=m"(carried) : "m"(tiny));
+    EXPECT_EQ(fpRaised(carried), 0);
+    fpFinish(saved);
+}
+#endif
 
 TEST(EvaluatorChecked, NearZeroDivisorsStayResultCodes) {
     double value = 0.0;

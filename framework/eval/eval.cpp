@@ -44,6 +44,18 @@ double settle(Parser& p, double value) {
     return value;
 }
 
+// A denormal operand is told by the operands and not by the processor's flag: the 32-bit calling
+// convention loads every returned double onto the x87 stack, which raises that flag for a value no
+// operation has touched, and the two C runtimes' functions raise it in ways of their own. So both
+// builds answer alike: a denormal taking part in an operation (arithmetic, a comparison, a
+// function's argument) ends checked evaluation with EV_FP_DENORMAL before the operation; one that
+// is only typed, signed or the result is a value like any other.
+void watchOperands(Parser& p, double left, double right = 1.0) {
+    const auto denormal = [](double v) { return std::fpclassify(v) == FP_SUBNORMAL; };
+    if (p.watchFp && !p.scan.aborted && (denormal(left) || denormal(right)))
+        abortWith(p.scan, EV_FP_DENORMAL);
+}
+
 double primary(Parser& p) {
     Scanner& s = p.scan;
     if (s.kind == TokenKind::Function || isOperator(s, L"(")) {
@@ -53,7 +65,10 @@ double primary(Parser& p) {
         double value = comparison(p);
         if (s.aborted) return 0.0;
         if (!isOperator(s, L")")) fail(s, EV_PAREN);
-        if (call) value = settle(p, applyFunction(function, value));
+        if (call) {
+            watchOperands(p, value);
+            value = settle(p, applyFunction(function, value));
+        }
         nextToken(s);
         return value;
     }
@@ -84,6 +99,7 @@ double power(Parser& p) {
     if (!isOperator(s, L"^")) return base;
     nextToken(s);
     const double exponent = signedValue(p);
+    watchOperands(p, base, exponent);
     return settle(p, exponent == 0.0 ? 1.0 : std::pow(base, exponent));
 }
 
@@ -96,6 +112,7 @@ double term(Parser& p) {
         if (!times && !divide && !isOperator(s, L"%")) return left;
         nextToken(s);
         const double right = power(p);
+        watchOperands(p, left, right);
         if (times)
             left = left * right;
         else if (std::fabs(right) < kNearZero)
@@ -114,6 +131,7 @@ double sum(Parser& p) {
         if (!plus && !isOperator(s, L"-")) return left;
         nextToken(s);
         const double right = term(p);
+        watchOperands(p, left, right);
         left = settle(p, plus ? left + right : left - right);
     }
 }
@@ -161,6 +179,7 @@ double comparison(Parser& p) {
     for (Relation relation; (relation = relationOf(s)) != Relation::None;) {
         nextToken(s);
         const double right = sum(p);
+        watchOperands(p, left, right);
         left = settle(p, holds(relation, left, right) ? 1.0 : 0.0);
     }
     --p.nesting;

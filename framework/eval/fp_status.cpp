@@ -1,8 +1,8 @@
 // Floating-point exception flags for checked evaluation. The flags are read rather than trapped:
 // a trap needs a signal or structured-exception handler, which pure code cannot have, while the
 // sticky flags read after every step tell the first exception just as well. On x86 both the x87
-// and the SSE unit are read, since 32-bit code does its arithmetic on the x87 and library
-// functions may use either; only there is the denormal-operand flag visible.
+// and the SSE unit are read, since library functions may use either. Their denormal-operand flags
+// are left out: the evaluator tells a denormal operand by the operands themselves.
 #include "fp_status.h"
 
 #include "eval.h"
@@ -10,7 +10,7 @@
 namespace {
 
 constexpr unsigned kInvalid = 0x01;
-constexpr unsigned kDenormal = 0x02;
+constexpr unsigned kDenormal = 0x02; // told by the operands, see eval.cpp
 constexpr unsigned kDivide = 0x04;
 constexpr unsigned kOverflow = 0x08;
 constexpr unsigned kUnderflow = 0x10;
@@ -23,7 +23,7 @@ unsigned readFlags(const double& value) {
     unsigned int sse = 0;
     __asm__ volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : "m"(value));
     // MXCSR bit 6 is a control bit (denormals are zero), not a flag.
-    return (x87 & 0x7Fu) | (sse & 0x3Fu);
+    return ((x87 & 0x7Fu) | (sse & 0x3Fu)) & ~kDenormal;
 }
 
 void clearFlags() {
@@ -63,7 +63,6 @@ int fpRaised(const double& value) noexcept {
     const unsigned flags = readFlags(value);
     // Within one step, the exceptions found before the operation is carried out come first.
     if (flags & kInvalid) return flags & kStackFault ? EV_FP_STACK : EV_FP_INVALID;
-    if (flags & kDenormal) return EV_FP_DENORMAL;
     if (flags & kDivide) return EV_FP_DIVIDE;
     if (flags & kOverflow) return EV_FP_OVERFLOW;
     if (flags & kUnderflow) return EV_FP_UNDERFLOW;

@@ -12,8 +12,9 @@ struct FpSaved {
 // Saves the caller's floating-point environment and clears every exception flag.
 void fpStart(FpSaved& saved) noexcept;
 
-// The result code of the exceptions raised since fpStart (inexact aside), or 0. The value is the
-// step's result: taking it makes sure the step is done before the flags are read.
+// The result code of the exceptions raised since fpStart (inexact and denormal operand aside), or
+// 0. The value is the step's result: taking it makes sure the step is done before the flags are
+// read.
 [[nodiscard]] int fpRaised(const double& value) noexcept;
 
 void fpFinish(const FpSaved& saved) noexcept;
