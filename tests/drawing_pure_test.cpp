@@ -271,15 +271,27 @@ TEST(MenuGrammar, TableOfDefinitions) {
     }
 }
 
+// Popups nest 33 deep and no deeper; the deeper definition is whole and closed, so only the depth
+// can refuse it, and it leaves no menu behind.
 TEST(MenuGrammar, DeepNestingIsRefused) {
-    Recorder r;
-    std::wstring text = L"M MENU BEGIN ";
-    for (int i = 0; i < 100; ++i) text += L"POPUP \"p\" BEGIN ";
-    r.lines = {text};
-    MenuBuildOps ops = recorderOps(r);
-    MenuBuildResult result;
-    EXPECT_EQ(buildMenuDefinition(ops, L"M", false, 0, &result), nullptr);
-    EXPECT_EQ(r.live, 0);
+    const struct {
+        int levels;
+        MenuBuildResult result;
+    } cases[] = {{33, MBR_OK}, {34, MBR_UNEXPECTED}};
+    for (const auto& c : cases) {
+        Recorder r;
+        r.lines = {L"M MENU BEGIN"};
+        for (int i = 0; i < c.levels; ++i) r.lines.push_back(L"POPUP \"p\" BEGIN");
+        r.lines.push_back(L"MENUITEM \"a\", 1");
+        for (int i = 0; i <= c.levels; ++i) r.lines.push_back(L"END");
+        MenuBuildOps ops = recorderOps(r);
+        MenuBuildResult result = MBR_OK;
+        void* menu = buildMenuDefinition(ops, L"M", false, 0, &result);
+        EXPECT_EQ(result, c.result) << c.levels;
+        EXPECT_EQ(menu != nullptr, c.result == MBR_OK) << c.levels;
+        if (menu) ops.destroyMenu(&r, menu);
+        EXPECT_EQ(r.live, 0) << c.levels;
+    }
 }
 
 } // namespace

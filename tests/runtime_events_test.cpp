@@ -186,7 +186,10 @@ TEST_F(RuntimeWindowTest, TerminateEndsAWaitWhoseHandlerNeverStops) {
     PostEvent(terminate);
     WaitEvents(Recorder::handle, never.user()); // returns because the frame's copy stops it
     PopEventHandler(CurrentScreen, ET_ALL);
-    SUCCEED();
+    // It returned for the terminate event, which the handler saw and claimed.
+    ASSERT_FALSE(never.events.empty());
+    EXPECT_EQ(never.events.back().type, static_cast<uint32_t>(ET_SYSTEM));
+    EXPECT_EQ(never.events.back().code, SYS_TERMINATE);
 }
 
 TEST_F(RuntimeWindowTest, CloseBoxBecomesTheCloseCommandAndEndsTheWait) {

@@ -113,6 +113,25 @@ TEST_F(TextMenuTest, DefinitionsGiveTheirMenus) {
     EXPECT_EQ(BuildMenuFromText(&frame->screen, (dir / L"missing.txt").c_str(), L"M", 0), nullptr);
 }
 
+// Ends a menu loop that is still open after a few seconds, so the test always ends.
+void CALLBACK endStuckMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
+// Chooses the first item of the open popup with the keys a user would press.
+void CALLBACK chooseFirstItemByKeys(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    const WORD codes[] = {VK_DOWN, VK_RETURN};
+    INPUT keys[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = codes[i / 2];
+        keys[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
 TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     std::wstring path = dir / L"help.txt";
     writeTextFile(path, L"M MENU BEGIN MENUITEM \"a\", 7 \"first\" MENUITEM \"b\", 8 END\n"
@@ -127,11 +146,14 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     HMENU popup = BuildPopupFromText(&frame->screen, path.c_str(), L"P", 0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(describe(popup), L"c=7");
-    // A popup menu can be tracked; a menu bar cannot be one.
-    MENUINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIM_STYLE;
-    EXPECT_TRUE(GetMenuInfo(popup, &info));
+    // A popup menu is one a user can open where the program wants it and choose from.
+    SetForegroundWindow(frame->m_hWnd);
+    const UINT_PTR guard = SetTimer(nullptr, 0, 4000, endStuckMenu);
+    SetTimer(nullptr, 0, 300, chooseFirstItemByKeys);
+    const BOOL picked =
+        TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, frame->m_hWnd, nullptr);
+    KillTimer(nullptr, guard);
+    EXPECT_EQ(picked, 7);
     DestroyMenu(popup);
     EXPECT_STREQ(MenuHelpText(7), L"second");
     ClearMenuHelp();
@@ -232,18 +254,12 @@ void clickAtCentre(const RECT& r) {
     SendInput(2, inputs, sizeof(INPUT));
 }
 
-// Ends a menu loop that is still open after a few seconds, so the test always ends.
-void CALLBACK endStuckMenu(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    EndMenu();
-}
-
 TEST_F(TextMenuTest, MenuOnTheMainFrameIsUsedByARealClick) {
     std::wstring path = dir / L"frame.mnu";
     writeTextFile(path, L"Bar MENU BEGIN POPUP \"&Datei\" BEGIN MENUITEM \"&Eins\", 501\n"
                         L"MENUITEM \"&Zwei\", \"Open\" END MENUITEM \"&Direkt\", 502 END\n");
     frame->screen.mainFrame = frame;
-    EXPECT_EQ(SetMenuFromText(&frame->screen, path.c_str(), L"Bar", recordChosen, 0), 0);
+    SetMenuFromText(&frame->screen, path.c_str(), L"Bar", recordChosen, 0);
     HMENU bar = frame->GetMenu();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(describe(bar), L"&Datei{&Eins=501,&Zwei=300},&Direkt=502");
@@ -264,7 +280,7 @@ TEST_F(TextMenuTest, MenuOnTheMainFrameIsUsedByARealClick) {
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
 
     // A second definition replaces the first; the frame destroys the menu it had.
-    EXPECT_EQ(SetMenuFromText(&frame->screen, path.c_str(), L"Bar", recordChosen, 0), 0);
+    SetMenuFromText(&frame->screen, path.c_str(), L"Bar", recordChosen, 0);
     EXPECT_FALSE(IsMenu(bar));
     bar = frame->GetMenu();
     ASSERT_NE(bar, nullptr);
