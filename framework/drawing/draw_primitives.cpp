@@ -88,7 +88,7 @@ void collectPixel(double x, double y, void* data) {
 void drawArcDirect(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
                    bool full) noexcept {
     if (s->drawFlags & DF_OPENGL) {
-        glDrawArc(s, shape, start, end, step, full);
+        openGlDrawArc(s, shape, start, end, step, full);
         return;
     }
     PointBuffer& b = pointBuffer();
@@ -218,7 +218,7 @@ bool DrawLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) no
 void DrawPoint(DrawSurface* s, double x, double y) noexcept {
     if (!s || !s->state || !insideWorldWindow(s->world, x, y)) return;
     if (s->drawFlags & DF_OPENGL) {
-        glDrawPoint(s, x, y);
+        openGlDrawPoint(s, x, y);
         return;
     }
     PixelPoint p = worldToPixel(s->world, x, y);
@@ -307,7 +307,7 @@ void drawPixelPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
 void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
     if (!s || !s->state || !xy || count < 2) return;
     if (s->drawFlags & DF_OPENGL) {
-        glDrawPolyline(s, xy, count);
+        openGlDrawPolyline(s, xy, count);
         return;
     }
     constexpr int kChunk = 256;

@@ -65,7 +65,7 @@ inline void worldVertex(const WorldMapping& m, double x, double y) noexcept {
     vertex(p.x, p.y);
 }
 
-void glPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void openGlPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!current(s) || s->state->penMode == PM_CAPTURE) return;
     ensureGlPen(s);
     glBegin(GL_LINES);
@@ -77,7 +77,7 @@ void glPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     glEnd();
 }
 
-void glPixelPoint(DrawSurface* s, int32_t x, int32_t y) {
+void openGlPixelPoint(DrawSurface* s, int32_t x, int32_t y) {
     if (!current(s) || s->state->penMode == PM_CAPTURE) return;
     ensureGlPen(s);
     glBegin(GL_POINTS);
@@ -85,7 +85,7 @@ void glPixelPoint(DrawSurface* s, int32_t x, int32_t y) {
     glEnd();
 }
 
-void glSetDash(DrawSurface* s, int16_t pattern) {
+void openGlSetDash(DrawSurface* s, int16_t pattern) {
     if (s->state->dashPattern == pattern) return;
     s->state->dashPattern = pattern;
     s->state->penValid = 0;
@@ -96,10 +96,10 @@ void emitWorldVertex(double x, double y, void* data) {
 }
 
 DrawRoutines makeGlRoutines() noexcept {
-    DrawRoutines r = gdiRoutines(); // arcs are shared: they emit through glDrawArc
-    r.pixelLine = glPixelLine;
-    r.pixelPoint = glPixelPoint;
-    r.setDash = glSetDash;
+    DrawRoutines r = gdiRoutines(); // arcs are shared: they emit through openGlDrawArc
+    r.pixelLine = openGlPixelLine;
+    r.pixelPoint = openGlPixelPoint;
+    r.setDash = openGlSetDash;
     return r;
 }
 const DrawRoutines kGlRoutines = makeGlRoutines();
@@ -195,7 +195,7 @@ COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept {
     return RGB(rgba[0], rgba[1], rgba[2]);
 }
 
-void glDrawPoint(DrawSurface* s, double x, double y) noexcept {
+void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept {
     if (!current(s) || s->state->penMode == PM_CAPTURE) return;
     ensureGlPen(s);
     glBegin(GL_POINTS);
@@ -203,8 +203,8 @@ void glDrawPoint(DrawSurface* s, double x, double y) noexcept {
     glEnd();
 }
 
-void glDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
-               bool full) noexcept {
+void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
+                   bool full) noexcept {
     if (!current(s) || s->state->penMode == PM_CAPTURE) return;
     ensureGlPen(s);
     glBegin(GL_LINE_STRIP);
@@ -212,7 +212,7 @@ void glDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, 
     glEnd();
 }
 
-void glDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept {
+void openGlDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept {
     if (!current(s) || s->state->penMode == PM_CAPTURE) return;
     ensureGlPen(s);
     glBegin(GL_LINE_STRIP);

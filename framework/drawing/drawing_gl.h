@@ -39,7 +39,7 @@ void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack = false
 [[nodiscard]] COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept;
 
 // Used by the primitives on surfaces with DF_OPENGL.
-void glDrawPoint(DrawSurface* s, double x, double y) noexcept;
-void glDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
-               bool full) noexcept;
-void glDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept;
+void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept;
+void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
+                   bool full) noexcept;
+void openGlDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept;
