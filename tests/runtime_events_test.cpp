@@ -3,6 +3,7 @@
 #include "runtime_fixture.h"
 
 #include "event_ring.h"
+#include "key_codes.h"
 #include "message_table.h"
 #include "screen_window.h"
 
@@ -263,7 +264,7 @@ TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
         ++helpMessages;
         return 0;
     };
-    MessageHandler previous = RegisterMessageHandler(MSG_HELP_KEY, countHelp);
+    MessageHandler previous = RegisterMessageHandler(kHelpKeyMessage, countHelp);
     SetHelpKeyMode(1);
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
     pumpPending();
@@ -273,7 +274,7 @@ TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
     SetHelpKeyMode(0);
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
     EXPECT_EQ(GetKey(CurrentScreen), 315);
-    RegisterMessageHandler(MSG_HELP_KEY, previous);
+    RegisterMessageHandler(kHelpKeyMessage, previous);
 }
 
 TEST_F(RuntimeWindowTest, PointerMovesFoldIntoOneQueuedEventWithTheLatestPosition) {

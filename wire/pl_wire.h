@@ -25,6 +25,10 @@ inline constexpr wchar_t kServiceName[] = L"Quennalux2";
 // HKEY_LOCAL_MACHINE\kSettingsKey in the 32-bit view of the registry, whatever the architecture of
 // the process (plwin::openMachineSettings).
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Torvane\\Pellorin2";
+// The user's stored account, written by the utility and sent by the library in its hello:
+// HKEY_CURRENT_USER\kAccountKey, value kAccountValueName, protected for the user.
+inline constexpr const wchar_t* kAccountKey = kSettingsKey;
+inline constexpr wchar_t kAccountValueName[] = L"USER";
 inline constexpr char kRelayMessageName[] = "PlorCommunication2";
 
 inline constexpr std::uint32_t kInterfaceLevel = 3;

@@ -3,6 +3,7 @@
 #include "hello.h"
 
 #include "data_protection.h"
+#include "pl_wire.h"
 #include "unique_handle.h"
 #include "utf8_cut.h"
 
@@ -14,8 +15,6 @@
 namespace pl2 {
 namespace {
 
-constexpr wchar_t kAccountKey[] = L"Software\\Torvane\\Pellorin2";
-constexpr wchar_t kAccountValue[] = L"USER";
 constexpr std::size_t kAccountTextChars = 512;
 // A protected value is larger than its text; a value beyond this is not one the utility wrote.
 constexpr DWORD kAccountValueMaxBytes = 8192;
@@ -24,11 +23,13 @@ constexpr DWORD kAccountValueMaxBytes = 8192;
 // its length; 0 when the key or the value cannot be read.
 std::size_t readAccountText(char16_t (&text)[kAccountTextChars]) noexcept {
     HKEY raw = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, KEY_READ, &raw) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, plwire::kAccountKey, 0, KEY_READ, &raw) != ERROR_SUCCESS)
+        return 0;
     plwin::UniqueRegKey key(raw);
     BYTE bytes[kAccountValueMaxBytes];
     DWORD type = 0, size = sizeof bytes;
-    if (RegQueryValueExW(key.get(), kAccountValue, nullptr, &type, bytes, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(key.get(), plwire::kAccountValueName, nullptr, &type, bytes, &size) !=
+        ERROR_SUCCESS)
         return 0;
 
     const BYTE* source = bytes;

@@ -3,6 +3,7 @@
 // and tool tips.
 #include "dlg_fields.h"
 #include "dlg_runtime_hooks.h"
+#include "key_codes.h"
 #include "mfc_app.h"
 #include "zent_dlg.h"
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kKeyTab = 9, kKeyCtrlTab = 270, kKeyF1 = 315;
-constexpr UINT kHelpKeyMessage = WM_USER + 111;
 constexpr size_t kTipCapacity = 1024;
 
 // Set by a press outside the running dialog, cleared by the release that follows.

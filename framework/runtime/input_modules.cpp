@@ -3,6 +3,7 @@
 #include "input.h"
 
 #include "events.h"
+#include "key_codes.h"
 #include "runtime_state.h"
 #include "screen_window.h"
 
@@ -22,7 +23,7 @@ int heldModifier() noexcept {
 void postHelpKeyMessage() {
     ScreenWindow* target = MainScreen ? MainScreen : firstScreenWindow();
     if (target && target->ownerWindow && target->ownerWindow->m_hWnd) {
-        ::PostMessageW(target->ownerWindow->m_hWnd, MSG_HELP_KEY, 0, 0);
+        ::PostMessageW(target->ownerWindow->m_hWnd, kHelpKeyMessage, 0, 0);
     }
 }
 

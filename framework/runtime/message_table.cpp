@@ -3,6 +3,7 @@
 #include "message_table.h"
 
 #include "input.h"
+#include "key_codes.h"
 #include "screen_window.h"
 
 namespace {
@@ -44,7 +45,7 @@ MessageEntry table[MESSAGE_TABLE_CAPACITY] = {
     {WM_MENUSELECT, menuSelectHandler},
     {WM_SYSCOLORCHANGE, sysColourChangeHandler},
     {WM_DISPLAYCHANGE, displayChangeHandler},
-    {0x46F, noMessageHandler},
+    {kHelpKeyMessage, noMessageHandler},
     {WM_NOTIFY, noMessageHandler},
     {FREE_MESSAGE_ENTRY, noMessageHandler},
     {FREE_MESSAGE_ENTRY, noMessageHandler},

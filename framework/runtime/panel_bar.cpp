@@ -3,6 +3,7 @@
 // surface, and the mouse handling that keeps panel input away from the event queue.
 #include "panel_bar.h"
 
+#include "colour_values.h"
 #include "ctr_view.h"
 #include "drawing.h"
 #include "runtime_state.h"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr wchar_t kPanelClass[] = L"PlPanel";
 constexpr int kBevelWidth = 2;
-constexpr int kDarkShadowIndex = 279;
-constexpr int kHighlightIndex = 278;
+constexpr int kDarkShadowIndex = kSystemColourFirst + COLOR_3DDKSHADOW;
+constexpr int kHighlightIndex = kSystemColourFirst + COLOR_BTNHIGHLIGHT;
 // Thicker than any window: such a panel leaves nothing of its parent and is put away, and the
 // layout's sums stay far from overflowing.
 constexpr int32_t kMaxPanelSize = 32767;

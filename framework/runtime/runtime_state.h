@@ -12,7 +12,6 @@ struct ScreenWindow;
 constexpr uint32_t CMD_POPUP_SELECTED = 0x3EA0000;
 constexpr uint32_t CMD_ITEM_UNDER_POINTER = 0x3EB0000;
 constexpr uint32_t CMD_CHOSEN = 0x3EC0000;
-constexpr UINT MSG_HELP_KEY = 0x46F;
 constexpr int CURSOR_TABLE_SIZE = 22;
 
 extern uint16_t CloseCommandId;

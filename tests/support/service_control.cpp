@@ -4,12 +4,12 @@
 
 #include "child_process.h"
 #include "control_client.h"
+#include "pl_wire.h"
+#include "reference_server.h"
 #include "unique_handle.h"
 
 namespace pltest {
 namespace {
-
-constexpr wchar_t kServiceName[] = L"Quennalux2";
 
 DWORD waitForServiceState(SC_HANDLE service, DWORD wanted, DWORD ms) {
     SERVICE_STATUS status{};
@@ -24,7 +24,7 @@ plwin::UniqueServiceHandle openService() {
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager) return {};
     return plwin::UniqueServiceHandle(
-        OpenServiceW(manager.get(), kServiceName, SERVICE_ALL_ACCESS));
+        OpenServiceW(manager.get(), plwire::kServiceName, SERVICE_ALL_ACCESS));
 }
 
 } // namespace
@@ -69,8 +69,8 @@ DWORD serviceState() {
 
 std::string serviceControl(const char* line) {
     char reply[4096] = "";
-    if (plserver::sendControlCommand(L"\\\\.\\pipe\\Quennalux2-control", line, reply, sizeof reply,
-                                     5000) != 0)
+    if (plserver::sendControlCommand(plserver::kDefaultPipeName, line, reply, sizeof reply, 5000) !=
+        0)
         return "";
     return reply;
 }

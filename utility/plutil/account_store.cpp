@@ -4,6 +4,7 @@
 #include "account_value.h"
 
 #include "data_protection.h"
+#include "pl_wire.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr wchar_t kAccountKey[] = L"Software\\Torvane\\Pellorin2";
-constexpr wchar_t kAccountValueName[] = L"USER";
 // A protected value is larger than its text; anything beyond this is not one we wrote.
 constexpr DWORD kStoredValueMaxBytes = 8192;
 
@@ -36,12 +35,12 @@ struct PlainBlob {
 bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
     name[0] = L'\0';
     HKEY raw = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, KEY_READ, &raw) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, plwire::kAccountKey, 0, KEY_READ, &raw) != ERROR_SUCCESS)
         return false;
     plwin::UniqueRegKey key(raw);
     BYTE bytes[kStoredValueMaxBytes];
     DWORD type = 0, size = sizeof bytes;
-    if (RegQueryValueExW(key.get(), kAccountValueName, nullptr, &type, bytes, &size) !=
+    if (RegQueryValueExW(key.get(), plwire::kAccountValueName, nullptr, &type, bytes, &size) !=
         ERROR_SUCCESS)
         return false;
     const BYTE* source = bytes;
@@ -70,7 +69,7 @@ AccountSave storeAccountValue(const wchar_t* value, int chars) noexcept {
     if (chars <= 0) return AccountSave::notHashed;
     HKEY raw = nullptr;
     const LSTATUS created =
-        RegCreateKeyExW(HKEY_CURRENT_USER, kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+        RegCreateKeyExW(HKEY_CURRENT_USER, plwire::kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &raw, nullptr);
     if (created != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(created));
@@ -82,8 +81,8 @@ AccountSave storeAccountValue(const wchar_t* value, int chars) noexcept {
     DATA_BLOB sealed{};
     if (!pl2::protectForUser(plain, sealed)) return AccountSave::notProtected;
     plwin::UniqueLocalMemory sealedOwner(sealed.pbData);
-    const LSTATUS written =
-        RegSetValueExW(key.get(), kAccountValueName, 0, REG_BINARY, sealed.pbData, sealed.cbData);
+    const LSTATUS written = RegSetValueExW(key.get(), plwire::kAccountValueName, 0, REG_BINARY,
+                                           sealed.pbData, sealed.cbData);
     if (written != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(written));
         return AccountSave::notWritten;
