@@ -59,12 +59,6 @@ LONG areaOf(const RECT& rect) noexcept {
     return (rect.right - rect.left) * (rect.bottom - rect.top);
 }
 
-void fillSolid(HDC dc, const RECT& rect, COLORREF colour) noexcept {
-    const COLORREF before = ::SetBkColor(dc, colour);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, before);
-}
-
 DlgContext* contextOf(HWND window) noexcept {
     return reinterpret_cast<DlgContext*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -93,7 +87,7 @@ void paintOver(HWND window, HDC target) noexcept {
     if (image != nullptr && mask != nullptr && imageBits && maskBits) {
         const HGDIOBJ imageBefore = ::SelectObject(image, imageBits.get());
         const HGDIOBJ maskBefore = ::SelectObject(mask, maskBits.get());
-        fillSolid(image, client, face);
+        fillSolidRect(image, client, face);
         callOld(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image), PRF_CLIENT);
         ::SetBkColor(image, face); // face pixels become 1 in the mask
         ::BitBlt(mask, 0, 0, width, height, image, 0, 0, SRCCOPY);
@@ -140,10 +134,10 @@ void eraseTab(HWND window, HDC dc) noexcept {
     RECT client{};
     ::GetClientRect(window, &client);
     if (::GetClassLongPtrW(window, GCLP_HBRBACKGROUND) == 0) {
-        fillSolid(dc, client, ::GetSysColor(COLOR_WINDOW));
+        fillSolidRect(dc, client, ::GetSysColor(COLOR_WINDOW));
         return;
     }
-    fillSolid(dc, client, ::GetSysColor(COLOR_BTNFACE));
+    fillSolidRect(dc, client, ::GetSysColor(COLOR_BTNFACE));
     DlgContext* context = contextOf(window);
     if (context == nullptr) return;
     TabRef tabs[kMaxTabRefs];

@@ -10,12 +10,6 @@ namespace {
 constexpr int kCaptionCapacity = 1024;
 constexpr int kFocusInset = 2;
 
-void fillSolid(HDC dc, const RECT& rect, COLORREF colour) noexcept {
-    const COLORREF before = ::SetBkColor(dc, colour);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, before);
-}
-
 } // namespace
 
 void CMFCButton::PreSubclassWindow() {
@@ -181,7 +175,7 @@ void CMFCButton::OnDrawParentBackground(HDC dc, const RECT& rect) {
 void CMFCButton::OnFillBackground(HDC dc, const RECT& rect) {
     const COLORREF face = m_bVisualManagerStyle ? CMFCVisualManager::GetInstance()->GetFaceColour()
                                                 : ::GetSysColor(COLOR_BTNFACE);
-    fillSolid(dc, rect, face);
+    fillSolidRect(dc, rect, face);
 }
 
 void CMFCButton::OnDrawBorder(HDC dc, RECT& rect, UINT state) {

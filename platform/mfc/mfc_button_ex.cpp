@@ -13,12 +13,6 @@ COLORREF fixedCheckedColour() noexcept {
 }
 COLORREF (*g_checkedColour)() noexcept = fixedCheckedColour;
 
-void fillSolid(HDC dc, const RECT& rect, COLORREF colour) noexcept {
-    const COLORREF before = ::SetBkColor(dc, colour);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, before);
-}
-
 CaptionBox boxOf(const RECT& rect) noexcept {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
@@ -77,9 +71,9 @@ void CMFCButtonEx::OnDraw(HDC dc, const RECT& rect, UINT state) {
     RECT face = rect;
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) ::GetClientRect(m_hWnd, &face);
     if (send(BM_GETCHECK) == BST_CHECKED) {
-        fillSolid(dc, face, g_checkedColour());
+        fillSolidRect(dc, face, g_checkedColour());
     } else if (faceColour_ != kNoColour) {
-        fillSolid(dc, face, faceColour_);
+        fillSolidRect(dc, face, faceColour_);
     }
     RECT inner = rect;
     if (frameColour_ != kNoColour && frameWidth_ != 0) {

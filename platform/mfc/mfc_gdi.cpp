@@ -112,12 +112,16 @@ SIZE CDC::GetTextExtent(const wchar_t* text, int length) const noexcept {
     return size;
 }
 
-void CDC::FillSolidRect(const RECT& rect, COLORREF colour) noexcept {
+void fillSolidRect(HDC dc, const RECT& rect, COLORREF colour) noexcept {
     // An opaque empty text fills with the background colour without making a brush; the caller's
     // background colour is put back so its text keeps looking the same.
-    const COLORREF previous = ::SetBkColor(m_hDC, colour);
-    ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(m_hDC, previous);
+    const COLORREF previous = ::SetBkColor(dc, colour);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    ::SetBkColor(dc, previous);
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF colour) noexcept {
+    fillSolidRect(m_hDC, rect, colour);
 }
 
 CClientDC::CClientDC(HWND window) noexcept : window_(window) {

@@ -54,6 +54,10 @@ class CBitmap : public CGdiObject {
     operator HBITMAP() const noexcept { return static_cast<HBITMAP>(m_hObject); }
 };
 
+// Fills a rectangle with one colour, brushless, on any device context (CDC::FillSolidRect's rule,
+// for code that holds a plain HDC).
+void fillSolidRect(HDC dc, const RECT& rect, COLORREF colour) noexcept;
+
 // A device context that does not own its handle unless a derived class acquires it.
 class CDC {
   public:

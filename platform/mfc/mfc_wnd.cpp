@@ -3,6 +3,7 @@
 #include "mfc_wnd.h"
 
 #include "mfc_app.h"
+#include "srw_guard.h"
 
 #include <cwchar>
 #include <unordered_map>
@@ -19,14 +20,6 @@ std::unordered_map<HWND, CWnd*>& windowMap() {
     static auto* map = new std::unordered_map<HWND, CWnd*>();
     return *map;
 }
-
-class MapGuard {
-  public:
-    MapGuard() noexcept { AcquireSRWLockExclusive(&mapLock); }
-    ~MapGuard() { ReleaseSRWLockExclusive(&mapLock); }
-    MapGuard(const MapGuard&) = delete;
-    MapGuard& operator=(const MapGuard&) = delete;
-};
 
 // The wrapper whose CreateWindowEx is running on this thread; it takes the first message of a
 // window not yet in the map (WM_GETMINMAXINFO comes before WM_NCCREATE).
@@ -87,7 +80,7 @@ const wchar_t* adoptClass(HINSTANCE instance, const wchar_t* className, WNDPROC*
 }
 
 CWnd* lookup(HWND window) noexcept {
-    MapGuard guard;
+    plwin::SrwExclusiveGuard guard(mapLock);
     auto& map = windowMap();
     const auto found = map.find(window);
     return found == map.end() ? nullptr : found->second;
@@ -143,13 +136,13 @@ CWnd* CWnd::FromHandlePermanent(HWND window) noexcept {
 
 void CWnd::attach(HWND window) noexcept {
     m_hWnd = window;
-    MapGuard guard;
+    plwin::SrwExclusiveGuard guard(mapLock);
     windowMap()[window] = this;
 }
 
 void CWnd::detach() noexcept {
     {
-        MapGuard guard;
+        plwin::SrwExclusiveGuard guard(mapLock);
         windowMap().erase(m_hWnd);
     }
     m_hWnd = nullptr;
