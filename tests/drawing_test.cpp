@@ -243,7 +243,7 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     SurfaceState areaState;
     area.state = &areaState;
     RECT parent{0, 0, 400, 300};
-    EXPECT_TRUE(PlaceSubArea(&child, &area, 3, 40, parent)); // top
+    EXPECT_TRUE(PlaceSubArea(&child, &area, SUBAREA_TOP, 40, parent));
     RECT placed{};
     GetWindowRect(child.m_hWnd, &placed);
     MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
@@ -257,12 +257,43 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     EXPECT_EQ(area.top, 40);
     EXPECT_EQ(areaState.yMax, 40);
     // A strip that would leave nothing: the window goes to an empty rectangle, the parent stays.
-    EXPECT_FALSE(PlaceSubArea(&child, &area, 0, 500, parent));
+    EXPECT_FALSE(PlaceSubArea(&child, &area, SUBAREA_LEFT, 500, parent));
     GetWindowRect(child.m_hWnd, &placed);
     EXPECT_EQ(placed.right - placed.left, 0);
     EXPECT_EQ(parent.left, 0);
     EXPECT_EQ(parent.top, 40);
     child.DestroyWindow();
+}
+
+// Each side in its own place: the sides are numbered otherwise than the panels'.
+TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
+    const struct {
+        int side;
+        RECT strip, rest;
+    } cases[] = {
+        {SUBAREA_LEFT, {0, 0, 40, 300}, {40, 0, 400, 300}},
+        {SUBAREA_RIGHT, {360, 0, 400, 300}, {0, 0, 360, 300}},
+        {SUBAREA_BOTTOM, {0, 260, 400, 300}, {0, 0, 400, 260}},
+        {SUBAREA_TOP, {0, 0, 400, 40}, {0, 40, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        CWnd child;
+        ASSERT_TRUE(child.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                   RECT{0, 0, 0, 0}, view, 77));
+        DrawSurface area;
+        SurfaceState areaState;
+        area.state = &areaState;
+        RECT parent{0, 0, 400, 300};
+        EXPECT_TRUE(PlaceSubArea(&child, &area, c.side, 40, parent));
+        RECT placed{};
+        GetWindowRect(child.m_hWnd, &placed);
+        MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
+        const RECT border{c.strip.left - 1, c.strip.top - 1, c.strip.right + 2, c.strip.bottom + 2};
+        EXPECT_TRUE(EqualRect(&placed, &border));
+        EXPECT_TRUE(EqualRect(&parent, &c.rest));
+        child.DestroyWindow();
+    }
 }
 
 // The figure both paths draw: lines of several widths, circles, an ellipse, a polyline.

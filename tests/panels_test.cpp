@@ -93,6 +93,29 @@ TEST_F(PanelsTest, TwoPanelsTakeTheirStripsAndTheViewKeepsTheRest) {
     expectArea(0, 0, 399, 279);
 }
 
+// Each side in its own place: the sides are numbered otherwise than the sub-areas'.
+TEST_F(PanelsTest, EverySideOfAPanelTakesItsOwnStrip) {
+    viewClient(400, 300);
+    const struct {
+        int32_t side;
+        RECT strip;
+        int areaLeft, areaBottom, areaRight, areaTop;
+    } cases[] = {
+        {PANEL_LEFT, {0, 0, 30, 300}, 30, 0, 399, 299},
+        {PANEL_RIGHT, {370, 0, 400, 300}, 0, 0, 369, 299},
+        {PANEL_TOP, {0, 0, 400, 30}, 0, 0, 399, 269},
+        {PANEL_BOTTOM, {0, 270, 400, 300}, 0, 30, 399, 299},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        auto p = panel(1, 30, c.side);
+        const RECT placed = placeOf(p->m_hWnd);
+        const RECT border{c.strip.left - 1, c.strip.top - 1, c.strip.right + 2, c.strip.bottom + 2};
+        EXPECT_TRUE(EqualRect(&placed, &border));
+        expectArea(c.areaLeft, c.areaBottom, c.areaRight, c.areaTop);
+    }
+}
+
 // A strip of negative thickness is refused; a thickness beyond any window is taken as 32767 and,
 // leaving nothing of the view, puts the panel away without the layout's sums overflowing.
 TEST_F(PanelsTest, NegativeSizesAreRefusedAndHugeOnesLeaveTheViewAsItWas) {

@@ -160,12 +160,27 @@ void UnclipArea(DrawSurface* s) noexcept {
 
 bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept {
-    static constexpr StripSide sides[4] = {StripSide::left, StripSide::right, StripSide::bottom,
-                                           StripSide::top};
-    if (!window || !window->m_hWnd || side < 0 || side > 3) return false;
+    StripSide stripSide;
+    switch (side) {
+    case SUBAREA_LEFT:
+        stripSide = StripSide::left;
+        break;
+    case SUBAREA_RIGHT:
+        stripSide = StripSide::right;
+        break;
+    case SUBAREA_BOTTOM:
+        stripSide = StripSide::bottom;
+        break;
+    case SUBAREA_TOP:
+        stripSide = StripSide::top;
+        break;
+    default:
+        return false;
+    }
+    if (!window || !window->m_hWnd) return false;
     StripRect rest{parent.left, parent.top, parent.right, parent.bottom};
     StripRect strip{};
-    if (!cutStrip(sides[side], size, rest, strip)) {
+    if (!cutStrip(stripSide, size, rest, strip)) {
         SetWindowPos(window->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
         return false;
     }

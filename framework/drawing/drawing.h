@@ -76,8 +76,14 @@ void DrawBevel(DrawSurface* s, const RECT& rect, int width, int firstColour,
 void ClipToArea(DrawSurface* s) noexcept;
 void UnclipArea(DrawSurface* s) noexcept;
 
-// Sub-area: the child window takes the strip of size along side (0 left, 1 right, 2 bottom,
-// 3 top) of parent (client pixels), which shrinks by it. False, the window moved to an empty
+// The side of a sub-area, as programs give it. Not the panels' order (PANEL_TOP is 2 there).
+constexpr int SUBAREA_LEFT = 0;
+constexpr int SUBAREA_RIGHT = 1;
+constexpr int SUBAREA_BOTTOM = 2;
+constexpr int SUBAREA_TOP = 3;
+
+// Sub-area: the child window takes the strip of size along side (SUBAREA_*) of parent (client
+// pixels), which shrinks by it. False, the window moved to an empty
 // rectangle, when nothing of the parent would remain.
 bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept;
