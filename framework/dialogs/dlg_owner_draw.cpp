@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kButtonFaceIndex = kSystemColourFirst + COLOR_BTNFACE;
 
+using plwin::SelectedObject;
 using plwin::UniqueGdiObject;
+using plwin::UniqueMemoryDc;
 
 bool isMonochrome(HBITMAP bitmap) noexcept {
     BITMAP info{};
@@ -24,11 +26,11 @@ void replaceKeyColour(const DlgContext& context, HBITMAP bitmap, COLORREF replac
     if (::GetObjectW(bitmap, sizeof section, &section) == 0) return;
     const BITMAP& info = section.dsBm;
     if (info.bmBitsPixel != 4 && info.bmBitsPixel != 8) return;
-    const HDC memory = ::CreateCompatibleDC(nullptr);
-    if (memory == nullptr) return;
-    const HGDIOBJ before = ::SelectObject(memory, bitmap);
+    const UniqueMemoryDc memory(::CreateCompatibleDC(nullptr));
+    if (!memory) return;
+    const SelectedObject selected(memory.get(), bitmap);
     RGBQUAD colours[256];
-    const UINT count = ::GetDIBColorTable(memory, 0, 256, colours);
+    const UINT count = ::GetDIBColorTable(memory.get(), 0, 256, colours);
     const COLORREF key = context.keyColour;
     for (UINT i = 0; i < count; ++i) {
         if (RGB(colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue) == key) {
@@ -36,9 +38,7 @@ void replaceKeyColour(const DlgContext& context, HBITMAP bitmap, COLORREF replac
                 RGBQUAD{GetBValue(replacement), GetGValue(replacement), GetRValue(replacement), 0};
         }
     }
-    if (count != 0) ::SetDIBColorTable(memory, 0, count, colours);
-    ::SelectObject(memory, before);
-    ::DeleteDC(memory);
+    if (count != 0) ::SetDIBColorTable(memory.get(), 0, count, colours);
 }
 
 HBITMAP loadBitmap(int32_t id) noexcept {
@@ -120,15 +120,13 @@ void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) n
     ::GetObjectW(bitmap, sizeof info, &info);
     const int width = state.width != 0 ? state.width : info.bmWidth;
     const int height = state.height != 0 ? state.height : info.bmHeight;
-    const HDC memory = ::CreateCompatibleDC(dc);
-    if (memory == nullptr) return;
-    const HGDIOBJ before = ::SelectObject(memory, bitmap);
+    const UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    if (!memory) return;
+    const SelectedObject selected(memory.get(), bitmap);
     const bool oneBit = info.bmBitsPixel == 1;
     const DWORD operation = state.monochrome || (oneBit && transparent) ? SRCAND : SRCCOPY;
     ::BitBlt(dc, (rect.left + rect.right - width) / 2, (rect.top + rect.bottom - height) / 2, width,
-             height, memory, state.x, state.y, operation);
-    ::SelectObject(memory, before);
-    ::DeleteDC(memory);
+             height, memory.get(), state.x, state.y, operation);
 }
 
 void CZentDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {

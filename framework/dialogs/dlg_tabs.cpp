@@ -7,7 +7,9 @@
 
 namespace {
 
+using plwin::SelectedObject;
 using plwin::UniqueGdiObject;
+using plwin::UniqueMemoryDc;
 
 // The dialog's own tab controls and, for an embedded page, its parent's.
 constexpr int kMaxTabRefs = kMaxTabControls + 1;
@@ -80,13 +82,14 @@ void paintOver(HWND window, HDC target) noexcept {
     const int width = client.right, height = client.bottom;
     if (width <= 0 || height <= 0) return;
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    const HDC image = ::CreateCompatibleDC(target);
-    const HDC mask = ::CreateCompatibleDC(target);
+    const UniqueMemoryDc imageDc(::CreateCompatibleDC(target));
+    const UniqueMemoryDc maskDc(::CreateCompatibleDC(target));
     const UniqueGdiObject<HBITMAP> imageBits(::CreateCompatibleBitmap(target, width, height));
     const UniqueGdiObject<HBITMAP> maskBits(::CreateBitmap(width, height, 1, 1, nullptr));
-    if (image != nullptr && mask != nullptr && imageBits && maskBits) {
-        const HGDIOBJ imageBefore = ::SelectObject(image, imageBits.get());
-        const HGDIOBJ maskBefore = ::SelectObject(mask, maskBits.get());
+    if (imageDc && maskDc && imageBits && maskBits) {
+        const HDC image = imageDc.get(), mask = maskDc.get();
+        const SelectedObject imageSelected(image, imageBits.get());
+        const SelectedObject maskSelected(mask, maskBits.get());
         fillSolidRect(image, client, face);
         callOld(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image), PRF_CLIENT);
         ::SetBkColor(image, face); // face pixels become 1 in the mask
@@ -100,11 +103,7 @@ void paintOver(HWND window, HDC target) noexcept {
         ::BitBlt(target, 0, 0, width, height, image, 0, 0, SRCPAINT);
         ::SetBkColor(target, backBefore);
         ::SetTextColor(target, textBefore);
-        ::SelectObject(mask, maskBefore);
-        ::SelectObject(image, imageBefore);
     }
-    if (mask != nullptr) ::DeleteDC(mask);
-    if (image != nullptr) ::DeleteDC(image);
 }
 
 LRESULT paintMessage(HWND window, UINT message, WPARAM wParam) noexcept {
@@ -223,17 +222,19 @@ HBRUSH MakePageBrush(HWND tab) noexcept {
     const HDC screen = ::GetDC(nullptr);
     if (screen == nullptr) return nullptr;
     HBRUSH brush = nullptr;
-    const HDC memory = ::CreateCompatibleDC(screen);
-    const UniqueGdiObject<HBITMAP> bits(::CreateCompatibleBitmap(screen, width, height));
-    if (memory != nullptr && bits) {
-        const HGDIOBJ before = ::SelectObject(memory, bits.get());
-        ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 8);
-        ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
-                       PRF_NONCLIENT | PRF_CLIENT);
-        ::SelectObject(memory, before);
-        brush = ::CreatePatternBrush(bits.get()); // the brush keeps a copy of the bits
+    {
+        const UniqueMemoryDc memory(::CreateCompatibleDC(screen));
+        const UniqueGdiObject<HBITMAP> bits(::CreateCompatibleBitmap(screen, width, height));
+        if (memory && bits) {
+            {
+                const SelectedObject selected(memory.get(), bits.get());
+                ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.get()), 8);
+                ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()),
+                               PRF_NONCLIENT | PRF_CLIENT);
+            }
+            brush = ::CreatePatternBrush(bits.get()); // the brush keeps a copy of the bits
+        }
     }
-    if (memory != nullptr) ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return brush;
 }

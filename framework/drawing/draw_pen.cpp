@@ -95,15 +95,7 @@ void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour,
 void ensureGdiPen(DrawSurface* s) noexcept {
     SurfaceState& st = *s->state;
     if (st.penValid || !hasDc(s)) return;
-    HPEN pen = CreatePen(st.penStyle, 1, st.drawColour);
-    if (!pen) return;
-    HGDIOBJ previous = SelectObject(st.dc->m_hDC, pen);
-    if (st.pen) {
-        DeleteObject(st.pen);
-    } else {
-        st.penSelectedBefore = previous;
-    }
-    st.pen = pen;
+    if (!SelectSurfacePen(st, st.penStyle, st.drawColour)) return;
     SetBkMode(st.dc->m_hDC, TRANSPARENT);
     st.penValid = 1;
 }

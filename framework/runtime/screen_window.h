@@ -140,6 +140,10 @@ void endPaintOutput(DrawSurface& surface, PaintBracket& bracket);
 // Output brackets and fonts.
 void BeginOutput(DrawSurface* surface);
 void EndOutput(DrawSurface* surface);
+// Makes a solid or dashed pen of one pixel the surface's device pen while output is open; the pen
+// it replaces is deleted, and the object the first one displaced goes back when output closes.
+// False when output is not open or the pen could not be made.
+bool SelectSurfacePen(SurfaceState& state, int style, COLORREF colour) noexcept;
 int32_t SetScreenFont(DrawSurface* surface, int32_t stockFontId);
 int32_t SetOemFont(DrawSurface* surface, int32_t on);
 

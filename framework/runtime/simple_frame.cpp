@@ -7,6 +7,7 @@
 #include "mfc_visualmanager.h"
 #include "runtime_state.h"
 #include "skeleton.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -35,15 +36,16 @@ HBITMAP imagesSideBySide(HBITMAP strip, int size, int count, int bitsPerPixel) {
     HBITMAP row = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!row || !bits) return row;
     HDC screen = GetDC(nullptr);
-    HDC from = CreateCompatibleDC(screen);
-    HDC to = CreateCompatibleDC(screen);
-    HGDIOBJ oldFrom = SelectObject(from, strip);
-    HGDIOBJ oldTo = SelectObject(to, row);
-    for (int k = 0; k < count; ++k) BitBlt(to, k * size, 0, size, size, from, 0, k * size, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
+    {
+        const plwin::UniqueMemoryDc from(CreateCompatibleDC(screen));
+        const plwin::UniqueMemoryDc to(CreateCompatibleDC(screen));
+        const plwin::SelectedObject fromSelected(from.get(), strip);
+        const plwin::SelectedObject toSelected(to.get(), row);
+        if (from && to) {
+            for (int k = 0; k < count; ++k)
+                BitBlt(to.get(), k * size, 0, size, size, from.get(), 0, k * size, SRCCOPY);
+        }
+    }
     ReleaseDC(nullptr, screen);
     GdiFlush();
     if (bitsPerPixel == 32) {

@@ -98,6 +98,20 @@ void BeginOutput(DrawSurface* surface) {
     st.dc->SetROP2(st.drawMode);
 }
 
+bool SelectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
+    if (!st.dc || !st.dc->m_hDC) return false;
+    const HPEN pen = CreatePen(style, 1, colour);
+    if (!pen) return false;
+    const HGDIOBJ previous = SelectObject(st.dc->m_hDC, pen);
+    if (st.pen) {
+        DeleteObject(st.pen);
+    } else {
+        st.penSelectedBefore = previous;
+    }
+    st.pen = pen;
+    return true;
+}
+
 void EndOutput(DrawSurface* surface) {
     SurfaceState& st = *surface->state;
     if (st.nesting <= 0) return;

@@ -3,6 +3,7 @@
 #include "mfc_button_ex.h"
 
 #include "caption_layout.h"
+#include "unique_handle.h"
 
 #include <string_view>
 
@@ -85,9 +86,9 @@ void CMFCButtonEx::OnDraw(HDC dc, const RECT& rect, UINT state) {
 
 void CMFCButtonEx::DrawFrame(HDC dc, const RECT& rect, UINT state) {
     (void)state;
-    const HPEN pen = ::CreatePen(PS_SOLID, frameWidth_, frameColour_);
-    if (pen == nullptr) return;
-    const HGDIOBJ before = ::SelectObject(dc, pen);
+    const plwin::UniquePen pen(::CreatePen(PS_SOLID, frameWidth_, frameColour_));
+    if (!pen) return;
+    const plwin::SelectedObject selected(dc, pen.get());
     const int right = rect.right - 1, bottom = rect.bottom - 1;
     const POINT corners[5] = {{rect.left, rect.top},
                               {rect.left, bottom},
@@ -95,8 +96,6 @@ void CMFCButtonEx::DrawFrame(HDC dc, const RECT& rect, UINT state) {
                               {right, rect.top},
                               {rect.left, rect.top}};
     ::Polyline(dc, corners, 5);
-    ::SelectObject(dc, before);
-    ::DeleteObject(pen);
 }
 
 void CMFCButtonEx::OnDrawText(HDC dc, const RECT& rect, const wchar_t* text, UINT flags,

@@ -75,6 +75,27 @@ template <typename T = HGDIOBJ> struct GdiObjectTraits {
     static void close(pointer h) noexcept { ::DeleteObject(h); }
 };
 
+// Memory device contexts (CreateCompatibleDC); a DC from GetDC is released, not deleted.
+struct MemoryDcTraits {
+    using pointer = HDC;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::DeleteDC(h); }
+};
+
+// Menus that no window holds: once SetMenu gives one to a window, release() it.
+struct MenuTraits {
+    using pointer = HMENU;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept { ::DestroyMenu(h); }
+};
+
+// FindFirstFile reports failure with INVALID_HANDLE_VALUE.
+struct FindHandleTraits {
+    using pointer = HANDLE;
+    static pointer invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(pointer h) noexcept { ::FindClose(h); }
+};
+
 // Events, mutexes, file mappings, threads, processes.
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFile = UniqueResource<FileHandleTraits>;
@@ -83,6 +104,27 @@ using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
 template <typename T = HGDIOBJ> using UniqueGdiObject = UniqueResource<GdiObjectTraits<T>>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
+using UniquePen = UniqueGdiObject<HPEN>;
+using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+using UniqueMenu = UniqueResource<MenuTraits>;
+using UniqueFindHandle = UniqueResource<FindHandleTraits>;
+
+// An object selected into a DC for one scope; the DC gets back what it had, so the object can be
+// deleted afterwards (an object still selected cannot be). Declare it after the object's owner.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ object) noexcept
+        : dc_(dc), previous_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+    ~SelectedObject() {
+        if (previous_ != nullptr) ::SelectObject(dc_, previous_);
+    }
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
 
 // A view of a whole file mapping, unmapped when it goes out of scope. size() is what the system
 // actually mapped, so readers never trust a size written by the peer.
