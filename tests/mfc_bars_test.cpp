@@ -486,6 +486,23 @@ TEST_F(Bars, StatusPaneTextIsSetAndRead) {
     EXPECT_EQ(edges[1], -1);
 }
 
+// The pane's text is drawn where the pane lies after the frame has given the bar its size: dark
+// text pixels inside the pane's left half, where "Ready to go" starts.
+TEST_F(Bars, StatusPaneTextIsDrawnInTheSizedBar) {
+    ASSERT_TRUE(frame.statusBar.SetPaneText(0, L"Ready to go"));
+    RECT client{};
+    frame.statusBar.GetClientRect(&client);
+    ASSERT_GT(client.right, 100);
+    frame.statusBar.UpdateWindow();
+    const HDC dc = GetDC(frame.statusBar.m_hWnd);
+    int text = 0;
+    for (int y = client.top; y < client.bottom; ++y) {
+        for (int x = 0; x < 80; ++x) text += GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+    }
+    ReleaseDC(frame.statusBar.m_hWnd, dc);
+    EXPECT_GT(text, 20);
+}
+
 TEST_F(Bars, ToolBarButtonsFromEntriesWithTheirImages) {
     ASSERT_EQ(frame.toolBar.GetCount(), 4);
     const UINT ids[] = {1, 0, 2, 0};

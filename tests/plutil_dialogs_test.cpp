@@ -419,14 +419,16 @@ TEST_F(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
     const std::wstring long80(80, L'x');
     ASSERT_TRUE(writeUtf16File(folder + L"\\plutil.txt",
                                L"1002:Neu laden\r\n1005 Anders\r\nABCD:Unbekannt\r\n"
-                               L"1006:Schrift\t  \r\nPWD2:" +
+                               L"1006:Schrift\t  \r\nSTNC:Keine Verbindung\r\nPWD2:" +
                                    long80 + L"\r\n"));
     ASSERT_TRUE(writeUtf16File(folder + L"\\plutil_en.txt", L"1002:Reload\n"));
     struct Case {
         const wchar_t* language;
         const wchar_t* refresh;
         const wchar_t* font;
-    } cases[] = {{L"1031", L"Neu laden", L"Schrift"}, {L"1033", L"Reload", L"System&Font"}};
+        const wchar_t* state;
+    } cases[] = {{L"1031", L"Neu laden", L"Schrift", L"Keine Verbindung"},
+                 {L"1033", L"Reload", L"System&Font", L"Nicht verbunden"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.language)));
         setLanguage(c.language);
@@ -436,6 +438,8 @@ TEST_F(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
         EXPECT_EQ(utility.menuText(1005), L"&Immer im Vordergrund") << "a blank for the colon";
         EXPECT_EQ(utility.menuText(1006), c.font) << "a tab and blanks at the end";
         EXPECT_EQ(utility.menuText(0, 1), L"&?");
+        std::wstring shown;
+        EXPECT_TRUE(utility.waitForStatus(c.state, shown)) << "the state line, no server";
         utility.command(1011);
         HWND dialog = utility.waitForDialog(L"Pellorin");
         ASSERT_NE(dialog, nullptr);

@@ -2,6 +2,7 @@
 #include "plutil_harness.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace plutiltest {
@@ -140,6 +141,25 @@ std::wstring Utility::menuText(UINT id, int position) const {
     GlobalGetAtomNameW(static_cast<ATOM>(atom), text, 256);
     GlobalDeleteAtom(static_cast<ATOM>(atom));
     return text;
+}
+
+std::wstring Utility::statusText() const {
+    wchar_t text[512] = L"";
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(statusBar(), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                             SMTO_BLOCK, kMessageTimeoutMs, &length))
+        return L"";
+    return text;
+}
+
+bool Utility::waitForStatus(const std::wstring& pattern, std::wstring& last, DWORD ms) const {
+    const std::wregex expected(pattern);
+    for (DWORD waited = 0; waited <= ms; waited += 50) {
+        last = statusText();
+        if (std::regex_match(last, expected)) return true;
+        Sleep(50);
+    }
+    return false;
 }
 
 void Utility::command(UINT id) const {

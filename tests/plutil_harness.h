@@ -51,6 +51,12 @@ class Utility {
     HWND waitForFrame(DWORD ms = 20000);
     [[nodiscard]] HWND frame() const { return frame_; }
     [[nodiscard]] HWND view() const { return GetDlgItem(frame_, 0xE900); }
+    [[nodiscard]] HWND statusBar() const { return GetDlgItem(frame_, 0xE801); }
+    // The status bar's text as the window gives it (its first pane), empty without an answer.
+    [[nodiscard]] std::wstring statusText() const;
+    // Waits until the status text matches the pattern (ECMAScript, the whole text); false after
+    // ms. The last text read goes to last.
+    bool waitForStatus(const std::wstring& pattern, std::wstring& last, DWORD ms = 30000) const;
     [[nodiscard]] DWORD processId() const { return child_.id; }
     // Bits: 1 item 1005 checked, 2 item 1006 checked, 4 item 1009 greyed; -1 without an answer.
     [[nodiscard]] long menuStates() const;

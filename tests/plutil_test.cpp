@@ -11,6 +11,7 @@
 #include <tlhelp32.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,53 @@ class SuspendedProcess {
     }
     std::vector<plwin::UniqueHandle> threads_;
 };
+
+// The state line's texts of one language, as the table gives them ("%d" a number, "%s" a time).
+struct StateTexts {
+    const wchar_t* language;
+    const wchar_t* connected;
+    const wchar_t* notConnected;
+    const wchar_t* reconnecting;
+    const wchar_t* stopped;
+    const wchar_t* version;
+    const wchar_t* refresh;
+};
+
+void PrintTo(const StateTexts& texts, std::ostream* out) {
+    *out << std::string(texts.language, texts.language + wcslen(texts.language));
+}
+
+// A pattern for the text: its characters literally, "%d" and "%s" replaced by the fragments.
+std::wstring textPattern(const wchar_t* text, const std::wstring& number = L"",
+                         const std::wstring& time = L"") {
+    static const std::wstring special = L"\\^$.|?*+()[]{}";
+    std::wstring pattern;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (p[0] == L'%' && (p[1] == L'd' || p[1] == L's')) {
+            pattern += L"(" + (p[1] == L'd' ? number : time) + L")";
+            ++p;
+        } else {
+            if (special.find(*p) != std::wstring::npos) pattern += L'\\';
+            pattern += *p;
+        }
+    }
+    return pattern;
+}
+
+// The parts as the status bar joins them.
+std::wstring line(std::initializer_list<std::wstring> parts) {
+    std::wstring joined;
+    for (const std::wstring& part : parts) joined += (joined.empty() ? L"" : L" \\| ") + part;
+    return joined;
+}
+
+int secondsOfDay() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
+}
+
+class PLUtilStateLine : public PLUtilTest, public ::testing::WithParamInterface<StateTexts> {};
 
 // Other test programs of the prefix expect no registered service: it goes with this program.
 class ServiceRemoval : public ::testing::Environment {
@@ -281,3 +329,70 @@ TEST_F(PLUtilTest, StopServerWithoutServerShowsTheMessage) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_EQ(utility.close(), 0);
 }
+
+// The status bar tells the user the state as it changes, read from the bar's window: not
+// connected; connected with the server's version and the last refresh's result and time;
+// reconnecting with the count of failed attempts; connected again; stopped by the user's command.
+TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) {
+    const StateTexts& t = GetParam();
+    setLanguage(t.language);
+    ASSERT_TRUE(setServiceEnabled(false)); // the first connect must not start it
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    std::wstring shown;
+    EXPECT_TRUE(utility.waitForStatus(textPattern(t.notConnected), shown)) << shown;
+
+    ASSERT_TRUE(setServiceEnabled(true));
+    ASSERT_TRUE(startService());
+    ASSERT_EQ(counted("version 4711").rfind("OK", 0), 0u);
+    ASSERT_EQ(counted("result 4 7").rfind("OK", 0), 0u);
+    const int before = secondsOfDay();
+    utility.pressF5();
+    const std::wstring time = L"(\\d\\d):(\\d\\d):(\\d\\d)";
+    ASSERT_TRUE(
+        utility.waitForStatus(line({textPattern(t.connected), textPattern(t.version, L"4711"),
+                                    textPattern(t.refresh, L"7", time)}),
+                              shown))
+        << shown;
+    const int after = secondsOfDay();
+    std::wsmatch clock;
+    ASSERT_TRUE(std::regex_search(shown, clock, std::wregex(time)));
+    const int at = std::stoi(clock[1]) * 3600 + std::stoi(clock[2]) * 60 + std::stoi(clock[3]);
+    EXPECT_TRUE(before <= after ? at >= before && at <= after : at >= before || at <= after)
+        << "the local time of the refresh: " << shown;
+    // The refresh stays as it was through what follows.
+    const std::wstring refreshed = textPattern(t.refresh, L"7", clock.str());
+
+    ASSERT_TRUE(setServiceEnabled(false));
+    ASSERT_TRUE(stopService());
+    EXPECT_TRUE(utility.waitForStatus(
+        line({textPattern(t.reconnecting, L"[2-9]|\\d\\d+"), refreshed}), shown, 40000))
+        << shown;
+    std::wsmatch attempts;
+    ASSERT_TRUE(std::regex_search(shown, attempts, std::wregex(L"\\d+")));
+    EXPECT_GE(trace_.count("PLUTIL: reconnect failed"), std::stoi(attempts.str()));
+
+    ASSERT_TRUE(setServiceEnabled(true));
+    ASSERT_TRUE(startService());
+    EXPECT_TRUE(utility.waitForStatus(
+        line({textPattern(t.connected), textPattern(t.version, L"\\d+"), refreshed}), shown))
+        << shown;
+
+    utility.command(1001);
+    EXPECT_TRUE(utility.waitForStatus(line({textPattern(t.stopped), refreshed}), shown)) << shown;
+    EXPECT_TRUE(waitForService(SERVICE_STOPPED));
+    EXPECT_TRUE(std::regex_match(utility.statusText(),
+                                 std::wregex(line({textPattern(t.stopped), refreshed}))))
+        << "no reconnecting after the user's own stop";
+    EXPECT_EQ(utility.close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PLUtilStateLine,
+    ::testing::Values(StateTexts{L"1033", L"Connected", L"Not connected",
+                                 L"Reconnecting, attempts: %d", L"Server stopped by the user",
+                                 L"Server version %d", L"Last refresh %s: result %d"},
+                      StateTexts{L"1031", L"Verbunden", L"Nicht verbunden",
+                                 L"Verbindung wird wiederhergestellt, Versuche: %d",
+                                 L"Server vom Benutzer beendet", L"Server-Version %d",
+                                 L"Letzte Aktualisierung %s: Ergebnis %d"}));

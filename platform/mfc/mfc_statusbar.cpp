@@ -178,6 +178,13 @@ void CMFCStatusBar::layOutPanes() noexcept {
         right += width;
         edges[i] = right;
     }
-    edges[paneCount_ - 1] = -1; // the last pane reaches the control's end (under the grip)
+    // The control computes its panes' rectangles (for SB_GETRECT and for what a new text makes it
+    // repaint) only when the edges change, and the last edge, -1, never does: without a change
+    // the rectangles of the first layout, made at width 0, would stay. So the edges go once with
+    // the real end and then as they are meant, the last pane reaching the control's end (under
+    // the grip).
+    edges[paneCount_ - 1] = client.right + 1;
+    SendMessageW(SB_SETPARTS, static_cast<WPARAM>(paneCount_), reinterpret_cast<LPARAM>(edges));
+    edges[paneCount_ - 1] = -1;
     SendMessageW(SB_SETPARTS, static_cast<WPARAM>(paneCount_), reinterpret_cast<LPARAM>(edges));
 }

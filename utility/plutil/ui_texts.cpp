@@ -25,6 +25,12 @@ constexpr UiText kDefaults[kUiTextCount] = {
     {L"CANC", -1, L"Abbrechen"},
     {L"CLOS", -1, L"Schlie\u00dfen"},
     {L"PWD4", -1, L"Das Konto konnte nicht gespeichert werden."},
+    {L"STCO", -1, L"Verbunden"},
+    {L"STNC", -1, L"Nicht verbunden"},
+    {L"STRC", -1, L"Verbindung wird wiederhergestellt, Versuche: %d"},
+    {L"STSP", -1, L"Server vom Benutzer beendet"},
+    {L"STVR", -1, L"Server-Version %d"},
+    {L"STRF", -1, L"Letzte Aktualisierung %s: Ergebnis %d"},
 };
 
 } // namespace
@@ -33,7 +39,8 @@ UiText UiTextTable[kUiTextCount] = {
     kDefaults[0],  kDefaults[1],  kDefaults[2],  kDefaults[3],  kDefaults[4],
     kDefaults[5],  kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],
     kDefaults[10], kDefaults[11], kDefaults[12], kDefaults[13], kDefaults[14],
-    kDefaults[15], kDefaults[16], kDefaults[17], kDefaults[18],
+    kDefaults[15], kDefaults[16], kDefaults[17], kDefaults[18], kDefaults[19],
+    kDefaults[20], kDefaults[21], kDefaults[22], kDefaults[23], kDefaults[24],
 };
 
 const wchar_t* uiText(const wchar_t* key) noexcept {
@@ -63,14 +70,14 @@ void resetUiTexts() noexcept {
     for (int i = 0; i < kUiTextCount; ++i) UiTextTable[i] = kDefaults[i];
 }
 
-void formatWithNumber(const wchar_t* text, long number, wchar_t* out,
-                      std::size_t capacity) noexcept {
+void formatUiText(const wchar_t* text, long number, const wchar_t* insert, wchar_t* out,
+                  std::size_t capacity) noexcept {
     if (capacity == 0) return;
     std::size_t at = 0;
     auto put = [&](wchar_t c) {
         if (at + 1 < capacity) out[at++] = c;
     };
-    bool numberUsed = false;
+    bool numberUsed = false, insertUsed = false;
     for (const wchar_t* p = text; *p; ++p) {
         if (p[0] == L'%' && p[1] == L'%') {
             put(L'%');
@@ -80,6 +87,10 @@ void formatWithNumber(const wchar_t* text, long number, wchar_t* out,
             std::swprintf(digits, 24, L"%ld", number);
             for (const wchar_t* d = digits; *d; ++d) put(*d);
             numberUsed = true;
+            ++p;
+        } else if (p[0] == L'%' && p[1] == L's' && insert && !insertUsed) {
+            for (const wchar_t* i = insert; *i; ++i) put(*i);
+            insertUsed = true;
             ++p;
         } else {
             put(*p);

@@ -14,7 +14,7 @@ struct UiText {
     wchar_t text[kTextChars];
 };
 
-inline constexpr int kUiTextCount = 19;
+inline constexpr int kUiTextCount = 25;
 extern UiText UiTextTable[kUiTextCount];
 
 // The text of the entry with the key, or an empty text when there is none.
@@ -28,8 +28,9 @@ bool applyOptionsLine(UiText* table, int count, const wchar_t* line) noexcept;
 // Restores the German defaults (start-up state; tests use it too).
 void resetUiTexts() noexcept;
 
-// Formats a text that contains one "%d" (such as "LIC1") with a number into out. The text comes
-// from a file the user may edit, so it is never used as a format: only the first "%d" is
-// replaced, "%%" becomes "%", any other '%' stands for itself. Cut to capacity - 1 characters.
-void formatWithNumber(const wchar_t* text, long number, wchar_t* out,
-                      std::size_t capacity) noexcept;
+// Formats a text that contains a "%d" (such as "LIC1") and perhaps a "%s" into out: the number
+// and, when given, the inserted text. The text comes from a file the user may edit, so it is
+// never used as a format: only the first "%d" and the first "%s" are replaced, "%%" becomes "%",
+// any other '%' stands for itself. Cut to capacity - 1 characters.
+void formatUiText(const wchar_t* text, long number, const wchar_t* insert, wchar_t* out,
+                  std::size_t capacity) noexcept;

@@ -53,9 +53,12 @@ void ProgramCommand(uint32_t code) {
     }
 }
 
-uint8_t ProgramCommandState(uint32_t id, wchar_t*) {
+uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
     UtilState& state = utilState();
     switch (id) {
+    case 0: // the status bar's idle text
+        if (text) stateLine(text, COMMAND_TEXT_CHARS);
+        return 0;
     case kTopmost:
         return state.topmost ? CS_CHECKED : 0;
     case kSystemFont:
@@ -84,8 +87,10 @@ void checkService() noexcept {
     if (!running) state.serviceState = 1;
 }
 
+// A refresh that cannot connect shows the connect's code as its result.
 void refresh() noexcept {
-    if (connectServer() == 0) (void)PL_Refresh();
+    const int32_t connected = connectServer();
+    noteRefresh(connected == 0 ? PL_Refresh() : connected);
 }
 
 void stopServer() noexcept {
@@ -96,6 +101,7 @@ void stopServer() noexcept {
         return;
     }
     state.stoppedByUser = 1;
+    showState();
 }
 
 void startAsService() noexcept {
@@ -127,7 +133,7 @@ void startAsService() noexcept {
     }
     if (error == 0) return;
     wchar_t text[kMessageChars];
-    formatWithNumber(uiText(L"LIC1"), static_cast<long>(error), text, kMessageChars);
+    formatUiText(uiText(L"LIC1"), static_cast<long>(error), nullptr, text, kMessageChars);
     AfxMessageBox(text, MB_OK);
 }
 

@@ -22,10 +22,14 @@ void CALLBACK onReconnectTimer(HWND, UINT, UINT_PTR, DWORD) {
 int32_t connectServer() noexcept {
     const int init = PL_Init(onNotification);
     utilTrace("PL_Init = %d", init);
-    if (init != 0) return init;
+    if (init != 0) {
+        noteConnection(init);
+        return init;
+    }
     utilState().stoppedByUser = 0;
     const int dump = PL_SetDumpWnd(mainWindow());
     utilTrace("PL_SetDump = %d", dump);
+    noteConnection(dump);
     return dump;
 }
 
@@ -43,12 +47,15 @@ void onNotification(int slot, int) {
 LRESULT onServerLost(ScreenWindow*, UINT, WPARAM, LPARAM) {
     UtilState& state = utilState();
     state.serviceState = state.serviceInstalled;
+    noteLoss();
     if (!state.stoppedByUser) startReconnectTimer();
     return 1;
 }
 
 LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {
-    if (first == 0 && !utilState().stoppedByUser) startReconnectTimer();
+    if (first != 0) return 1;
+    noteLoss();
+    if (!utilState().stoppedByUser) startReconnectTimer();
     return 1;
 }
 
@@ -56,7 +63,9 @@ LRESULT onRelayMessage(ScreenWindow*, UINT, WPARAM first, LPARAM) {
 void startReconnectTimer() noexcept {
     UtilState& state = utilState();
     if (state.reconnectTimer) return;
+    state.reconnectAttempts = 0;
     state.reconnectTimer = SetTimer(nullptr, 0, kReconnectPeriodMs, onReconnectTimer);
+    showState();
 }
 
 void reconnectStep() noexcept {
@@ -64,9 +73,12 @@ void reconnectStep() noexcept {
     if (!state.reconnectTimer) return;
     if (!serverIsUp() || connectServer() != 0) {
         utilTrace("PLUTIL: reconnect failed");
+        ++state.reconnectAttempts;
+        showState();
         return;
     }
     KillTimer(nullptr, state.reconnectTimer);
     state.reconnectTimer = 0;
     utilTrace("PLUTIL: reconnected successfully");
+    showState();
 }

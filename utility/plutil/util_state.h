@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr wchar_t kServiceName[] = L"Quennalux2";
@@ -20,6 +21,14 @@ struct UtilState {
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
     uint8_t stoppedByUser = 0;      // the user ended the server: its loss starts no reconnecting
     uint8_t serviceAnswerTaken = 0; // the service question's answer has been applied
+    // What the status bar tells the user (util_status.cpp).
+    uint8_t connected = 0;
+    uint8_t versionKnown = 0; // serverVersion was asked of the server of this connection
+    int32_t serverVersion = 0;
+    uint32_t reconnectAttempts = 0; // failed attempts since the reconnect timer started
+    uint8_t refreshDone = 0;
+    int32_t refreshResult = 0;
+    SYSTEMTIME refreshTime{}; // local time
     wchar_t title[64] = L"PLUtil";
 };
 UtilState& utilState() noexcept;
@@ -47,6 +56,14 @@ LRESULT onServerLost(struct ScreenWindow* screen, UINT message, WPARAM first, LP
 void startReconnectTimer() noexcept;
 // One reconnect attempt while the timer runs (from the main routine's event handler).
 void reconnectStep() noexcept;
+
+// The state line in the status bar's pane: composed for the framework's status text of id 0 and
+// shown again whenever a part of it changes.
+void stateLine(wchar_t* out, std::size_t capacity) noexcept;
+void showState() noexcept;
+void noteConnection(int32_t result) noexcept; // a connect attempt's result (0 connected)
+void noteLoss() noexcept;
+void noteRefresh(int32_t result) noexcept;
 
 // Commands of the menu and the keys.
 void checkService() noexcept;
