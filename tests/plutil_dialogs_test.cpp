@@ -183,11 +183,11 @@ TEST_F(PLUtilDialogs, OkStoresTheProtectedAccountThatTheHandshakeSends) {
     const std::wstring password = L"Gr\u00fcn-\u20ac-Kennwort";
 
     // Cancel stores nothing.
-    utility.command(1011);
+    utility.command(ID_ACCOUNT);
     HWND dialog = utility.waitForDialog(L"Pellorin");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(itemText(dialog, 1031), L"User (mail)");
-    EXPECT_EQ(itemText(dialog, 1032), L"Password");
+    EXPECT_EQ(itemText(dialog, IDC_ACCOUNT_NAME_LABEL), L"User (mail)");
+    EXPECT_EQ(itemText(dialog, IDC_ACCOUNT_PASSWORD_LABEL), L"Password");
     EXPECT_EQ(itemText(dialog, IDCANCEL), L"Cancel");
     typeInto(dialog, 1021, name);
     typeInto(dialog, 1022, password);
@@ -197,10 +197,10 @@ TEST_F(PLUtilDialogs, OkStoresTheProtectedAccountThatTheHandshakeSends) {
     DWORD type = 0;
     EXPECT_TRUE(storedAccount(type).empty());
 
-    utility.command(1011);
+    utility.command(ID_ACCOUNT);
     dialog = utility.waitForDialog(L"Pellorin");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(itemText(dialog, 1022), L"") << "the password always starts empty";
+    EXPECT_EQ(itemText(dialog, IDC_ACCOUNT_PASSWORD), L"") << "the password always starts empty";
     typeInto(dialog, 1021, name);
     typeInto(dialog, 1022, password);
     PostMessageW(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
@@ -277,7 +277,7 @@ TEST_F(PLUtilDialogs, AFailedSaveIsReportedAndStoresNothing) {
         ASSERT_TRUE(disabled.ok());
         Utility utility;
         ASSERT_TRUE(utility.waitForFrame());
-        utility.command(1011);
+        utility.command(ID_ACCOUNT);
         HWND dialog = utility.waitForDialog(L"Pellorin");
         ASSERT_NE(dialog, nullptr);
         typeInto(dialog, 1021, L"carla@example.org");
@@ -312,7 +312,7 @@ TEST_F(PLUtilDialogs, ThePasswordLeavesNoCopyInTheUtilitysMemory) {
         deleteStoredAccount();
         Utility utility;
         ASSERT_TRUE(utility.waitForFrame());
-        utility.command(1011);
+        utility.command(ID_ACCOUNT);
         HWND dialog = utility.waitForDialog(L"Pellorin");
         ASSERT_NE(dialog, nullptr);
         typeInto(dialog, 1022, password);
@@ -347,10 +347,10 @@ TEST_F(PLUtilDialogs, AStoredPlainNameFillsTheFieldAndTheFocusGoesToThePassword)
     storePlainAccount(std::wstring(L"bert") + L'\0' + std::wstring(64, L'a') + L'\0' + L'\0');
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    utility.command(1011);
+    utility.command(ID_ACCOUNT);
     HWND dialog = utility.waitForDialog(L"Pellorin");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(itemText(dialog, 1021), L"bert");
+    EXPECT_EQ(itemText(dialog, IDC_ACCOUNT_NAME), L"bert");
     HWND focus = nullptr;
     for (int i = 0; i < 100 && focus != GetDlgItem(dialog, 1022); ++i) {
         focus = focusOf(dialog);
@@ -384,12 +384,12 @@ TEST_F(PLUtilDialogs, AboutBoxShowsLibraryAndServerWithTheirDates) {
         }
         Utility utility;
         ASSERT_TRUE(utility.waitForFrame());
-        utility.command(1007);
+        utility.command(ID_ABOUT);
         HWND about = utility.waitForDialog(nullptr, 15000, 1004);
         ASSERT_NE(about, nullptr);
-        EXPECT_EQ(itemText(about, 1002), L"PLUtil 2.1");
-        EXPECT_FALSE(itemText(about, 1003).empty());
-        EXPECT_EQ(itemText(about, 1004),
+        EXPECT_EQ(itemText(about, IDC_ABOUT_NAME), L"PLUtil 2.1");
+        EXPECT_FALSE(itemText(about, IDC_ABOUT_PURPOSE).empty());
+        EXPECT_EQ(itemText(about, IDC_ABOUT_VERSIONS),
                   L"2021,07,19\nDLL:3" + dllDate + L"\nSVR:" + c.svr + svrDate);
         PostMessageW(about, WM_COMMAND, IDOK, 0);
         for (int i = 0; i < 200 && IsWindow(about); ++i) Sleep(20);
@@ -434,16 +434,17 @@ TEST_F(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
         setLanguage(c.language);
         Utility utility(program);
         ASSERT_TRUE(utility.waitForFrame());
-        EXPECT_EQ(utility.menuText(1002), c.refresh);
-        EXPECT_EQ(utility.menuText(1005), L"&Immer im Vordergrund") << "a blank for the colon";
-        EXPECT_EQ(utility.menuText(1006), c.font) << "a tab and blanks at the end";
+        EXPECT_EQ(utility.menuText(ID_REFRESH), c.refresh);
+        EXPECT_EQ(utility.menuText(ID_TOPMOST), L"&Immer im Vordergrund")
+            << "a blank for the colon";
+        EXPECT_EQ(utility.menuText(ID_SYSTEM_FONT), c.font) << "a tab and blanks at the end";
         EXPECT_EQ(utility.menuText(0, 1), L"&?");
         std::wstring shown;
         EXPECT_TRUE(utility.waitForStatus(c.state, shown)) << "the state line, no server";
-        utility.command(1011);
+        utility.command(ID_ACCOUNT);
         HWND dialog = utility.waitForDialog(L"Pellorin");
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(itemText(dialog, 1031),
+        EXPECT_EQ(itemText(dialog, IDC_ACCOUNT_NAME_LABEL),
                   std::wstring(c.language) == L"1031" ? long80.substr(0, 63) : L"Benutzer (Mail)");
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
@@ -464,14 +465,14 @@ TEST_F(PLUtilOptions, ShippedEnglishTextsAndASecondInstanceNumbered) {
     GetWindowTextW(second.frame(), title2, 64);
     EXPECT_EQ(std::wstring(title1), L"PLUtil (1)");
     EXPECT_EQ(std::wstring(title2), L"PLUtil (2)");
-    EXPECT_EQ(first.menuText(1002), L"&Refresh");
+    EXPECT_EQ(first.menuText(ID_REFRESH), L"&Refresh");
     EXPECT_EQ(second.menuText(9997), L"E&xit");
     EXPECT_EQ(second.close(), 0);
     EXPECT_EQ(first.close(), 0);
     setLanguage(L"1031");
     Utility german;
     ASSERT_TRUE(german.waitForFrame());
-    EXPECT_EQ(german.menuText(1002), L"&Aktualisieren");
+    EXPECT_EQ(german.menuText(ID_REFRESH), L"&Aktualisieren");
     EXPECT_EQ(german.menuText(0, 0), L"&Server");
     EXPECT_EQ(german.close(), 0);
     setLanguage(nullptr);

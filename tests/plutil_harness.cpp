@@ -216,7 +216,7 @@ HWND Utility::waitForDialog(const wchar_t* title, DWORD ms, int controlId) const
 
 long Utility::close() {
     if (!child_) return -1;
-    if (frame_) PostMessageW(frame_, WM_COMMAND, 9997, 0);
+    if (frame_) PostMessageW(frame_, WM_COMMAND, ID_QUIT, 0);
     if (WaitForSingleObject(child_.process.get(), 20000) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     GetExitCodeProcess(child_.process.get(), &code);

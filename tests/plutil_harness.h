@@ -4,6 +4,7 @@
 #pragma once
 
 #include "child_process.h"
+#include "resource.h"
 #include "service_control.h"
 #include "unique_handle.h"
 

@@ -293,12 +293,12 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
     // Start as service with the service stopped: the end command finds no server, the service
     // starts, and the reconnect timer connects.
     ASSERT_TRUE(setServiceEnabled(true));
-    utility.command(1009);
+    utility.command(ID_START_SERVICE);
     ASSERT_TRUE(waitForService(SERVICE_RUNNING));
     ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully"));
     EXPECT_EQ(trace_.count("Server stopped!"), 0);
     // Stop server while one runs: the server ends (so does the service), no message box.
-    utility.command(1001);
+    utility.command(ID_STOP_SERVER);
     EXPECT_TRUE(waitForService(SERVICE_STOPPED));
     EXPECT_EQ(utility.waitForDialog(L"PLUtil", 1000), nullptr);
     // It stays stopped: no reconnecting (which would start the service again) after the user's
@@ -314,7 +314,7 @@ TEST_F(PLUtilTest, StopServerWithoutServerShowsTheMessage) {
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
     ASSERT_TRUE(trace_.waitFor("PL_Init = -102"));
-    utility.command(1001);
+    utility.command(ID_STOP_SERVER);
     HWND box = utility.waitForDialog(L"PLUtil");
     ASSERT_NE(box, nullptr) << "the message box of the stop command";
     bool found = false;
@@ -378,7 +378,7 @@ TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) 
         line({textPattern(t.connected), textPattern(t.version, L"\\d+"), refreshed}), shown))
         << shown;
 
-    utility.command(1001);
+    utility.command(ID_STOP_SERVER);
     EXPECT_TRUE(utility.waitForStatus(line({textPattern(t.stopped), refreshed}), shown)) << shown;
     EXPECT_TRUE(waitForService(SERVICE_STOPPED));
     EXPECT_TRUE(std::regex_match(utility.statusText(),

@@ -2,13 +2,15 @@
 // library and the server with the dates of their files.
 #pragma once
 
+#include "resource.h"
 #include "zent_dlg.h"
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr UINT kAboutTemplate = 513;
-inline constexpr int32_t kAboutName = 1002, kAboutPurpose = 1003, kAboutVersions = 1004;
+inline constexpr UINT kAboutTemplate = IDD_ABOUT;
+inline constexpr int32_t kAboutName = IDC_ABOUT_NAME, kAboutPurpose = IDC_ABOUT_PURPOSE,
+                         kAboutVersions = IDC_ABOUT_VERSIONS;
 
 class CAboutDlg : public CZentDlg {
   public:

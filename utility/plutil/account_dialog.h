@@ -3,13 +3,15 @@
 #pragma once
 
 #include "account_value.h"
+#include "resource.h"
 #include "zent_dlg.h"
 
 #include <cstdint>
 
-inline constexpr UINT kAccountTemplate = 516;
-inline constexpr int32_t kAccountNameEdit = 1021, kPasswordEdit = 1022, kNameLabel = 1031,
-                         kPasswordLabel = 1032;
+inline constexpr UINT kAccountTemplate = IDD_ACCOUNT;
+inline constexpr int32_t kAccountNameEdit = IDC_ACCOUNT_NAME, kPasswordEdit = IDC_ACCOUNT_PASSWORD,
+                         kNameLabel = IDC_ACCOUNT_NAME_LABEL,
+                         kPasswordLabel = IDC_ACCOUNT_PASSWORD_LABEL;
 
 class CUsrPwDlg : public CZentDlg {
   public:

@@ -2,6 +2,7 @@
 // is collected once it has ended, however late that is.
 #include "service_probe.h"
 
+#include "pl_wire.h"
 #include "unique_handle.h"
 #include "util_state.h"
 
@@ -15,7 +16,8 @@ plwin::UniqueHandle probeThread;
 bool serviceRegistered() noexcept {
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return false;
-    plwin::UniqueServiceHandle service(OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE));
+    plwin::UniqueServiceHandle service(
+        OpenServiceW(manager.get(), plwire::kServiceName, GENERIC_EXECUTE));
     return static_cast<bool>(service);
 }
 

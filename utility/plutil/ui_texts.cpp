@@ -1,20 +1,22 @@
 // The text table with its German defaults and the rules for lines of the options file.
 #include "ui_texts.h"
 
+#include "resource.h"
+
 #include <cwchar>
 
 namespace {
 
 constexpr UiText kDefaults[kUiTextCount] = {
-    {L"1002", 1002, L"&Aktualisieren"},
-    {L"1005", 1005, L"&Immer im Vordergrund"},
-    {L"1006", 1006, L"System&Font"},
-    {L"1011", 1011, L"&Passwort eintragen"},
-    {L"1009", 1009, L"Als &Dienst starten"},
-    {L"1001", 1001, L"&Server beenden"},
-    {L"9997", 9997, L"&Beenden"},
+    {L"1002", ID_REFRESH, L"&Aktualisieren"},
+    {L"1005", ID_TOPMOST, L"&Immer im Vordergrund"},
+    {L"1006", ID_SYSTEM_FONT, L"System&Font"},
+    {L"1011", ID_ACCOUNT, L"&Passwort eintragen"},
+    {L"1009", ID_START_SERVICE, L"Als &Dienst starten"},
+    {L"1001", ID_STOP_SERVER, L"&Server beenden"},
+    {L"9997", ID_QUIT, L"&Beenden"},
     {L"POP3", 1, L"&?"},
-    {L"1007", 1007, L"&Info"},
+    {L"1007", ID_ABOUT, L"&Info"},
     {L"PWD0", -1, L"OK"},
     {L"PWD1", -1, L"Abbrechen"},
     {L"PWD2", -1, L"Benutzer (Mail)"},

@@ -5,15 +5,18 @@
 #include "ctr_view.h"
 #include "mfc_msgbox.h"
 #include "pl2dll.h"
+#include "pl_wire.h"
 #include "program.h"
+#include "resource.h"
 #include "runtime_state.h"
 #include "ui_texts.h"
 #include "unique_handle.h"
 
 namespace {
 
-constexpr uint32_t kRefresh = 1002, kTopmost = 1005, kSystemFont = 1006, kAccount = 1011,
-                   kStartService = 1009, kStopServer = 1001, kAbout = 1007;
+constexpr uint32_t kRefresh = ID_REFRESH, kTopmost = ID_TOPMOST, kSystemFont = ID_SYSTEM_FONT,
+                   kAccount = ID_ACCOUNT, kStartService = ID_START_SERVICE,
+                   kStopServer = ID_STOP_SERVER, kAbout = ID_ABOUT;
 constexpr DWORD kServerStopPauseMs = 1000;
 constexpr std::size_t kMessageChars = 256;
 
@@ -79,7 +82,7 @@ void checkService() noexcept {
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return;
     plwin::UniqueServiceHandle service(
-        OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
+        OpenServiceW(manager.get(), plwire::kServiceName, GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
     if (!service) return;
     SERVICE_STATUS status{};
     const bool running =
@@ -112,8 +115,8 @@ void startAsService() noexcept {
         plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
         plwin::UniqueServiceHandle service;
         if (manager) {
-            service.reset(
-                OpenServiceW(manager.get(), kServiceName, GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
+            service.reset(OpenServiceW(manager.get(), plwire::kServiceName,
+                                       GENERIC_EXECUTE | SERVICE_QUERY_STATUS));
         }
         SERVICE_STATUS status{};
         if (!service) {

@@ -6,6 +6,7 @@
 #include "util_state.h"
 
 #include "events.h"
+#include "key_codes.h"
 #include "message_table.h"
 #include "mfc_menubar.h"
 #include "pl2dll.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kModulePathChars = 640;
 constexpr int32_t kKeyFont = 102;    // f
 constexpr int32_t kKeyTopmost = 116; // t
-constexpr int32_t kKeyRefresh = 319; // F5
+constexpr int32_t kKeyRefresh = kKeyF5;
 
 wchar_t screenModulePath[kModulePathChars + 16] = L"";
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr wchar_t kServiceName[] = L"Quennalux2";
 inline constexpr uint8_t kServiceCheckAgain = 3;
 
 // Read and written on the user-interface thread only; the listener thread reads only frame.
