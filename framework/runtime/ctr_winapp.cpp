@@ -18,7 +18,8 @@ BOOL CTR_WinApp::InitInstance() {
     takeInstanceSlot();
     fillEnvironmentFlags();
     MeasureDisplay();
-    ReloadSizeSettings = MeasureDisplay; // again at every display change of the main window
+    // Again at every display change of the main window.
+    runtimeExtensions().reloadSizeSettings = MeasureDisplay;
     PaletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();

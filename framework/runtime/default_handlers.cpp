@@ -12,7 +12,6 @@ uint16_t CloseCommandId = 9997;
 uint8_t QuitRequested = 0;
 ScreenWindow* MainScreen = nullptr;
 HCURSOR CursorTable[CURSOR_TABLE_SIZE] = {};
-void (*ReloadSizeSettings)() = nullptr;
 
 namespace {
 
@@ -156,6 +155,6 @@ LRESULT sysColourChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
 }
 
 LRESULT displayChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
-    if (s && s == MainScreen && ReloadSizeSettings) ReloadSizeSettings();
+    if (s && s == MainScreen) runtimeExtensions().reloadSizeSettings();
     return MESSAGE_NOT_HANDLED;
 }

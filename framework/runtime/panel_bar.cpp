@@ -65,7 +65,7 @@ UINT dockBarOf(int32_t style) noexcept {
 }
 
 CPanelBar*& panelList(ScreenWindow& screen) noexcept {
-    return reinterpret_cast<CPanelBar*&>(screen.panels);
+    return screen.panels;
 }
 
 void invalidateOwner(ScreenWindow* screen) noexcept {
@@ -75,7 +75,7 @@ void invalidateOwner(ScreenWindow* screen) noexcept {
 }
 
 // The runtime's panel layout: strips in key order from the client rectangle; rect keeps the rest.
-void layoutPanels(ScreenWindow& screen, RECT& rect) {
+void layoutPanels(ScreenWindow& screen, RECT& rect) noexcept {
     StripRect rest{rect.left, rect.top, rect.right, rect.bottom};
     for (CPanelBar* p = panelList(screen); p; p = p->next) {
         if (!p->m_hWnd) continue;
@@ -219,7 +219,8 @@ int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, 
     const wchar_t* className = registerPanelClass();
     if (!className) return 0;
     wcsncpy(panel->windowClassName, className, 31);
-    PanelLayoutRoutine = layoutPanels;
+    static const bool layoutInstalled = (runtimeExtensions().layoutPanels = layoutPanels, true);
+    (void)layoutInstalled;
     auto* frame = dynamic_cast<CFrameWnd*>(parent->ownerWindow);
     panel->docked = frame ? 1 : 0;
     panel->parent = parent;

@@ -29,6 +29,3 @@ struct RuntimeFlags {
     uint8_t printPreview = 0;
 };
 RuntimeFlags& runtimeFlags() noexcept;
-
-// Reload of the display size settings on WM_DISPLAYCHANGE; installed by the display-size module.
-extern void (*ReloadSizeSettings)();

@@ -10,7 +10,10 @@
 
 #include <cwchar>
 
-void (*PanelLayoutRoutine)(ScreenWindow& screen, RECT& rect) = nullptr;
+RuntimeExtensions& runtimeExtensions() noexcept {
+    static RuntimeExtensions extensions{[](ScreenWindow&, RECT&) noexcept {}, []() noexcept {}};
+    return extensions;
+}
 CTR_View* CurrentView = nullptr;
 ScreenWindow* CurrentScreen = nullptr;
 DrawSurface* CurrentSurface = nullptr;
@@ -103,7 +106,7 @@ bool updateScreenSize(ScreenWindow& screen, CDC* dc) {
     }
     state.yMax = rect.bottom - 1;
     // Panels take their strips first; the window's own area is what they leave.
-    if (!printing && screen.panels && PanelLayoutRoutine) PanelLayoutRoutine(screen, rect);
+    if (!printing && screen.panels) runtimeExtensions().layoutPanels(screen, rect);
     if (EqualRect(&rect, &screen.lastClientRect)) return false;
     DrawSurface& surface = screen.surface;
     surface.left = rect.left;

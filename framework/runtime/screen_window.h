@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class CPanelBar;
 class CTR_View;
 struct DrawSurface;
 
@@ -95,7 +96,7 @@ struct ScreenWindow {
     intptr_t commandUserValue = 0;
     ScreenWindow* next = nullptr;
     RECT lastClientRect{};
-    void* panels = nullptr;
+    CPanelBar* panels = nullptr; // the first of the window's panels, in key order
     uint8_t menuLockCount = 0;
     uint8_t mouseButtons = 0;
     int32_t pointerX = 0, pointerY = 0;
@@ -122,8 +123,16 @@ void takeDownScreenWindow(ScreenWindow& screen);
 ScreenWindow* firstScreenWindow() noexcept;
 ScreenWindow* findScreenWindow(HWND window) noexcept;
 
-// Places the window's panels inside rect and leaves in rect what remains (panels.cpp installs it).
-extern void (*PanelLayoutRoutine)(ScreenWindow& screen, RECT& rect);
+// What layers above the runtime lend it: they link the runtime, so it cannot call them. Every
+// member has a harmless default (no panels to place, no settings to reload); each layer sets its
+// own member once, before the windows that need it exist.
+struct RuntimeExtensions {
+    // Places the window's panels inside rect and leaves in rect what remains.
+    void (*layoutPanels)(ScreenWindow& screen, RECT& rect) noexcept;
+    // Reloads the display size settings on WM_DISPLAYCHANGE of the main window.
+    void (*reloadSizeSettings)() noexcept;
+};
+RuntimeExtensions& runtimeExtensions() noexcept;
 // Size update with or without a device context; true when the client rectangle changed.
 bool updateScreenSize(ScreenWindow& screen, CDC* dc);
 void setCrossLimitsFromArea(DrawSurface& surface) noexcept;
