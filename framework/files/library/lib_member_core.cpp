@@ -249,8 +249,14 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
         state = OpenState{};
         if (flags & FO_DENY_READ) r.denyReadCount = saturatingAdd(r.denyReadCount);
         if (flags & FO_DENY_WRITE) r.denyWriteCount = saturatingAdd(r.denyWriteCount);
+        // An open that changes nothing here writes nothing: rewriting the same bytes costs a
+        // system call and could only put back an older value another process just replaced.
+        const MemberRecord& stored = hit.entry.record;
+        const bool sharesChanged = r.attributes != stored.attributes ||
+                                   r.denyReadCount != stored.denyReadCount ||
+                                   r.denyWriteCount != stored.denyWriteCount;
         if (!readOnlyLibrary) {
-            const Status s = writeShareFields(view, hit.position, r);
+            const Status s = sharesChanged ? writeShareFields(view, hit.position, r) : Status::ok;
             if (s != Status::ok) return errorFor(view, s);
             state.countedDenyRead = (flags & FO_DENY_READ) != 0;
             state.countedDenyWrite = (flags & FO_DENY_WRITE) != 0;
@@ -302,6 +308,11 @@ std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
         merged.attributes &= static_cast<std::uint16_t>(~A_OPEN_WRITE);
     if (state.countedDenyRead) merged.denyReadCount = floorSub(merged.denyReadCount);
     if (state.countedDenyWrite) merged.denyWriteCount = floorSub(merged.denyWriteCount);
+    // Most closes of readers change nothing; their entry is left as it is (see openMember).
+    std::uint8_t now[kRecordBytes], next[kRecordBytes];
+    encodeRecord(current.record, now);
+    encodeRecord(merged, next);
+    if (std::memcmp(now, next, kRecordBytes) == 0) return 0;
     s = writeRecord(view, slot.entryPosition, merged);
     return errorFor(view, s);
 }
