@@ -24,6 +24,14 @@ void dropWriteLock(LibraryDescriptor& lib) noexcept {
     lib.writeLocked = false;
 }
 
+// Between the calls of an open writer the library keeps no view: those calls read a few records
+// each, while the writer's appends would outgrow any view again and again, and mapping the file
+// anew costs more than the reads it would save. The writer's open itself still looks up through a
+// view, and the view returns at its close.
+void writerHolds(LibraryDescriptor& lib, bool holds) noexcept {
+    lib.store.allowView(!holds);
+}
+
 // The library of a slot bound to a member, nullptr for any other slot.
 LibraryDescriptor* boundLibrary(const FileSlot& slot) noexcept {
     return trl::checkedLibrary(slot.library);
@@ -39,6 +47,7 @@ void finishClose(LibraryDescriptor& lib, FileSlot& slot, bool closed) noexcept {
             trl::rememberLayout(view, &lib.layoutGuard);
         }
         dropWriteLock(lib);
+        writerHolds(lib, false);
     }
     if (lib.openCount > 0) --lib.openCount;
     slot.member = MemberOpenState{};
@@ -84,6 +93,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         return false;
     }
     slot.member.writeLock = write;
+    if (write) writerHolds(*lib, true);
     slot.library = lib;
     ++lib->openCount;
     return true;
