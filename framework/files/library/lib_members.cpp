@@ -24,10 +24,11 @@ void dropWriteLock(LibraryDescriptor& lib) noexcept {
     lib.writeLocked = false;
 }
 
-// Between the calls of an open writer the library keeps no view: those calls read a few records
-// each, while the writer's appends would outgrow any view again and again, and mapping the file
-// anew costs more than the reads it would save. The writer's open itself still looks up through a
-// view, and the view returns at its close.
+// From a write open to its close the library keeps no view and reads with ReadFile. The writer's
+// appends outgrow any view again and again, and each new view pays for its pages once more (a
+// first touch of a page costs about as much as a read of a whole block), so a writer's walk is
+// cheaper read block by block. Without a view the file's length is not pinned either, as it is
+// not for any other writer of a file. The view returns when the writer closes.
 void writerHolds(LibraryDescriptor& lib, bool holds) noexcept {
     lib.store.allowView(!holds);
 }
@@ -80,6 +81,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         lastFileError = FERR_LIBRARY_LOCKED;
         return false;
     }
+    if (write) writerHolds(*lib, true);
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
     std::uint32_t error = begun == trl::Status::ok ? 0 : trl::errorFor(view, begun);
@@ -87,13 +89,15 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         error = trl::openMember(view, oem, openFlags, trl::defaultMemberSize(), lib->readOnly, slot,
                                 slot.member, &lib->layoutGuard);
     if (error != 0) {
-        if (write) dropWriteLock(*lib);
+        if (write) {
+            dropWriteLock(*lib);
+            writerHolds(*lib, false);
+        }
         slot.member = MemberOpenState{};
         lastFileError = error;
         return false;
     }
     slot.member.writeLock = write;
-    if (write) writerHolds(*lib, true);
     slot.library = lib;
     ++lib->openCount;
     return true;
