@@ -106,15 +106,25 @@ Status chainHead(LibView& view, int bucket, std::int64_t& head) noexcept {
 
 namespace {
 
+// True when the file reaches `end`, now if not when the view began: the length grows only at the
+// end, and a writer completes what it appends before anything points at it.
+bool reachesTo(LibView& view, std::int64_t end) noexcept {
+    if (end <= view.fileSize) return true;
+    const std::int64_t now = view.store.size();
+    if (now > view.fileSize && now <= kMaxLibraryBytes) view.fileSize = now;
+    return end <= view.fileSize;
+}
+
 // The next-block field of `block` as read from the file: its offset, checked.
-Status linkedBlock(const LibView& view, std::int64_t block, const std::uint8_t raw[4],
+Status linkedBlock(LibView& view, std::int64_t block, const std::uint8_t raw[4],
                    std::int64_t& next) noexcept {
     next = get32(raw);
     if (next == 0) return Status::ok;
     // Blocks are only ever appended at the end, so a chain runs forward; anything else is a loop
     // or a stray offset.
-    if (next < block + view.layout.blockBytes || !blockInFile(view, next)) return Status::damaged;
-    return Status::ok;
+    if (next < block + view.layout.blockBytes) return Status::damaged;
+    if (!blockInFile(view, next)) (void)reachesTo(view, next + view.layout.blockBytes);
+    return blockInFile(view, next) ? Status::ok : Status::damaged;
 }
 
 } // namespace
@@ -131,6 +141,12 @@ bool recordInFile(const LibView& view, const MemberRecord& r) noexcept {
     return r.dataOffset >= view.layout.tableEnd && r.capacity >= 0 && r.size >= 0 &&
            r.size <= r.capacity &&
            static_cast<std::int64_t>(r.dataOffset) + r.capacity <= view.fileSize;
+}
+
+bool recordReachable(LibView& view, const MemberRecord& r) noexcept {
+    if (recordInFile(view, r)) return true;
+    return reachesTo(view, static_cast<std::int64_t>(r.dataOffset) + r.capacity) &&
+           recordInFile(view, r);
 }
 
 Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* notes) noexcept {

@@ -242,7 +242,7 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
         return errorFor(view, found);
     } else {
         MemberRecord r = hit.entry.record;
-        if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+        if (!recordReachable(view, r)) return FERR_LIBRARY_DAMAGED;
         if (const std::uint32_t e = accessError(r, flags)) return e;
         // A read open leaves A_OPEN_WRITE alone: a writer elsewhere may hold the member.
         if (write) r.attributes |= A_OPEN_WRITE;
@@ -364,7 +364,7 @@ std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noex
     MemberRecord& mine = slot.record;
     if (r.dataOffset == mine.dataOffset && r.capacity == mine.capacity && r.size == mine.size)
         return 0;
-    if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+    if (!recordReachable(view, r)) return FERR_LIBRARY_DAMAGED;
     const std::int64_t relative = slot.position - mine.dataOffset;
     mine.dataOffset = r.dataOffset, mine.size = r.size, mine.capacity = r.capacity;
     // Taken over, not changed by this open: the close must not write it back as its own.
