@@ -1,6 +1,7 @@
 // Library files against plain files: writing and then opening and reading every one of 10,000
 // small members, once in library files (default parameters, and 127 buckets) and once as files in
-// a folder, all through the file layer. Prints figure, project, baseline and ratio.
+// a folder, all through the file layer. Prints figure, project, baseline and ratio, then the goals
+// for the default library: reading within 3 x and writing within 1.5 x of the folder.
 #include "file_layer.h"
 #include "library/library.h"
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kMembers = 10000;
+constexpr double kReadGoal = 3.0;
+constexpr double kWriteGoal = 1.5;
 
 double nowMs() {
     static const double ticksPerMs = [] {
@@ -114,5 +117,9 @@ int main() {
     row("read 10000 members: library vs folder", readLib, readFolder);
     row("write 10000: 127-bucket library vs folder", writeWide, writeFolder);
     row("read 10000: 127-bucket library vs folder", readWide, readFolder);
+    std::printf("goal: default library reads within %.1f x the folder: %s\n", kReadGoal,
+                readLib <= kReadGoal * readFolder ? "met" : "MISSED");
+    std::printf("goal: default library writes within %.1f x the folder: %s\n", kWriteGoal,
+                writeLib <= kWriteGoal * writeFolder ? "met" : "MISSED");
     return 0;
 }

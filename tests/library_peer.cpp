@@ -3,7 +3,9 @@
 // <ready event> <go event>" keeps a member open for writing until told to let go (at most 20 s);
 // "change <library> <member> grow|delete" appends 2000 bytes to the member (moving it, when it is
 // not at the end of the file) or deletes it, then writes "filler.txt", which takes the region the
-// member left.
+// member left. "churn <library> <progress mapping> <pass event>" runs the rounds of
+// library_test_content.h, publishing the rounds done in the named mapping; every 20 rounds it lets
+// the reader finish a whole pass (two pass events, each awaited at most 20 s) before going on.
 #include "file_layer.h"
 #include "library/library.h"
 #include "library_test_content.h"
@@ -63,11 +65,42 @@ int change(const std::wstring& library, const std::wstring& member, const std::w
     return putMember(library + L"\\filler.txt", FO_WRITE, std::string(1024, 'F')) ? 0 : 4;
 }
 
+int churn(const std::wstring& library, const wchar_t* progressName, const wchar_t* passName) {
+    using namespace library_test;
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, progressName);
+    HANDLE pass = OpenEventW(SYNCHRONIZE, FALSE, passName);
+    auto* progress =
+        mapping ? static_cast<volatile LONG*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))
+                : nullptr;
+    int result = progress && pass ? 0 : 2;
+    for (int r = 0; result == 0 && r < kChurnRounds; ++r) {
+        const std::wstring place = library + L"\\";
+        const int k = r % kChurnGrown;
+        const std::string piece =
+            churnGrownContent(k, r + 1).substr(churnGrownContent(k, r).size());
+        if (!putMember(place + churnName('a', r), FO_WRITE, churnContent('a', r)))
+            result = 3;
+        else if (!putMember(place + churnName('g', k), FO_APPEND, piece))
+            result = 4;
+        else if (r < kChurnDeleted && fileDelete((place + churnName('d', r)).c_str()) != 0)
+            result = 5;
+        InterlockedExchange(progress, r + 1);
+        // A pass that starts after the first event ends sees this round and no later one.
+        for (int wait = 0; result == 0 && r % 20 == 0 && wait < 2; ++wait)
+            if (WaitForSingleObject(pass, 20000) != WAIT_OBJECT_0) result = 6;
+    }
+    if (progress) UnmapViewOfFile(const_cast<LONG*>(progress));
+    if (mapping) CloseHandle(mapping);
+    if (pass) CloseHandle(pass);
+    return result;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wcscmp(argv[1], L"verify") == 0) return verify(argv[2], _wtoi(argv[3]));
     if (argc == 5 && std::wcscmp(argv[1], L"change") == 0) return change(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::wcscmp(argv[1], L"churn") == 0) return churn(argv[2], argv[3], argv[4]);
     if (argc == 6 && std::wcscmp(argv[1], L"hold") == 0)
         return hold(argv[2], argv[3], argv[4], argv[5]);
     return 1;

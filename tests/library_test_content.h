@@ -29,4 +29,35 @@ inline bool recreated(int i) {
     return i % 3 == 0;
 }
 
+// The churn a peer runs while the test reads (library_coherence_test): round r adds a<r>, appends
+// a piece to g<r % kChurnGrown> (moving it when it has no room) and deletes d<r> while there is
+// one. Every member's content at any round is known, so every answer a reader gets can be judged.
+inline constexpr int kChurnRounds = 120;
+inline constexpr int kChurnGrown = 8;
+inline constexpr int kChurnDeleted = 60;
+inline constexpr int kChurnStable = 200; // s<i>: never touched by the peer
+
+inline std::wstring churnName(wchar_t kind, int i) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"%lc%04d.txt", kind, i);
+    return name;
+}
+
+// Content of s<i> (kind 's'), a<i> ('a') and d<i> ('d'): the name's kind and number up front, so
+// a member read at another member's place never passes for it.
+inline std::string churnContent(char kind, int i) {
+    std::string s = std::string(1, kind) + std::to_string(i) + ":";
+    s.resize(static_cast<std::size_t>(40 + (i * 37) % 400), static_cast<char>('a' + i % 26));
+    return s;
+}
+
+// g<k> after the first `rounds` rounds: its start and the pieces appended so far.
+inline std::string churnGrownContent(int k, int rounds) {
+    std::string s = churnContent('g', k);
+    for (int r = k; r < rounds; r += kChurnGrown)
+        s += std::string(static_cast<std::size_t>(100 + (r * 71) % 300),
+                         static_cast<char>('A' + r % 26));
+    return s;
+}
+
 } // namespace library_test

@@ -12,6 +12,7 @@ int g_defaultMemberSize = 1024;
 constexpr std::uint8_t kFreshAge = 5;
 
 void closeDescriptor(LibraryDescriptor& d) noexcept {
+    d.store.allowView(false); // the view goes before the file it shows
     d.file.reset();
     d.store.handle = INVALID_HANDLE_VALUE;
     d.layout = trl::Layout{};
@@ -141,6 +142,7 @@ LibraryDescriptor* libOpen(const wchar_t* path) noexcept {
         return nullptr;
     }
     d->store.handle = d->file.get();
+    d->store.allowView(true);
     std::memcpy(d->path, full, sizeof full);
     d->inUse = true;
     touch(*d);

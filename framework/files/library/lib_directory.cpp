@@ -104,23 +104,49 @@ Status chainHead(LibView& view, int bucket, std::int64_t& head) noexcept {
     return blockInFile(view, head) ? Status::ok : Status::damaged;
 }
 
+namespace {
+
+// True when the file reaches `end`, now if not when the view began: the length grows only at the
+// end, and a writer completes what it appends before anything points at it.
+bool reachesTo(LibView& view, std::int64_t end) noexcept {
+    if (end <= view.fileSize) return true;
+    const std::int64_t now = view.store.size();
+    if (now > view.fileSize && now <= kMaxLibraryBytes) view.fileSize = now;
+    return end <= view.fileSize;
+}
+
+// The next-block field of `block` as read from the file: its offset, checked.
+Status linkedBlock(LibView& view, std::int64_t block, const std::uint8_t raw[4],
+                   std::int64_t& next) noexcept {
+    next = get32(raw);
+    if (next == 0) return Status::ok;
+    // Blocks are only ever appended at the end, so a chain runs forward; anything else is a loop
+    // or a stray offset.
+    if (next < block + view.layout.blockBytes) return Status::damaged;
+    if (!blockInFile(view, next)) (void)reachesTo(view, next + view.layout.blockBytes);
+    return blockInFile(view, next) ? Status::ok : Status::damaged;
+}
+
+} // namespace
+
 Status nextBlock(LibView& view, std::int64_t block, std::int64_t& next) noexcept {
     next = 0;
     std::uint8_t raw[4];
     const Status s = readBytes(view, block + entryArea(view), raw, 4);
     if (s != Status::ok) return s;
-    next = get32(raw);
-    if (next == 0) return Status::ok;
-    // Blocks are only ever appended at the end, so a chain runs forward; anything else is a loop
-    // or a stray offset.
-    if (next < block + view.layout.blockBytes || !blockInFile(view, next)) return Status::damaged;
-    return Status::ok;
+    return linkedBlock(view, block, raw, next);
 }
 
 bool recordInFile(const LibView& view, const MemberRecord& r) noexcept {
     return r.dataOffset >= view.layout.tableEnd && r.capacity >= 0 && r.size >= 0 &&
            r.size <= r.capacity &&
            static_cast<std::int64_t>(r.dataOffset) + r.capacity <= view.fileSize;
+}
+
+bool recordReachable(LibView& view, const MemberRecord& r) noexcept {
+    if (recordInFile(view, r)) return true;
+    return reachesTo(view, static_cast<std::int64_t>(r.dataOffset) + r.capacity) &&
+           recordInFile(view, r);
 }
 
 Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* notes) noexcept {
@@ -131,15 +157,21 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
     const int bucket = bucketOf(name.bytes, name.length, view.layout.params.bucketCount);
     std::int64_t block = 0;
     Status s = chainHead(view, bucket, block);
-    std::uint8_t chunk[kChunkEntries * kEntryBytes];
+    // The last piece of a block brings its next-block field along: one read fewer per block where
+    // reads are system calls.
+    std::uint8_t chunk[kChunkEntries * kEntryBytes + 4];
     const int perBlock = view.layout.params.entriesPerBlock;
     while (s == Status::ok && block != 0) {
         seen.lastBlock = block;
+        std::int64_t next = 0;
         for (int first = 0; first < perBlock; first += kChunkEntries) {
             const int count = std::min(kChunkEntries, perBlock - first);
+            const bool last = first + count == perBlock;
             const std::int64_t at = block + static_cast<std::int64_t>(first) * kEntryBytes;
-            s = readBytes(view, at, chunk, static_cast<std::size_t>(count) * kEntryBytes);
+            const std::size_t entryBytes = static_cast<std::size_t>(count) * kEntryBytes;
+            s = readBytes(view, at, chunk, entryBytes + (last ? 4 : 0));
             if (s != Status::ok) return s;
+            if (last) s = linkedBlock(view, block, chunk + entryBytes, next);
             for (int i = 0; i < count; ++i) {
                 const std::uint8_t* raw = chunk + i * kEntryBytes;
                 const std::int64_t position = at + static_cast<std::int64_t>(i) * kEntryBytes;
@@ -153,7 +185,7 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
                 return Status::ok;
             }
         }
-        s = nextBlock(view, block, block);
+        block = next;
     }
     if (s != Status::ok) return s;
     if (notes) *notes = seen;

@@ -40,6 +40,10 @@ Status nextBlock(LibView& view, std::int64_t block, std::int64_t& next) noexcept
 
 // An in-use entry's region and size are inside the file and consistent.
 bool recordInFile(const LibView& view, const MemberRecord& record) noexcept;
+// recordInFile, reading the file's length again when the region ends past the one the view has:
+// a writer elsewhere appends a member's region before its entry names it (as it appends a block
+// before linking it), so an entry read now can be newer than the length read at the start.
+bool recordReachable(LibView& view, const MemberRecord& record) noexcept;
 
 struct EntryRef {
     std::int64_t position = 0;

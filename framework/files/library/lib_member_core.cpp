@@ -242,15 +242,21 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
         return errorFor(view, found);
     } else {
         MemberRecord r = hit.entry.record;
-        if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+        if (!recordReachable(view, r)) return FERR_LIBRARY_DAMAGED;
         if (const std::uint32_t e = accessError(r, flags)) return e;
         // A read open leaves A_OPEN_WRITE alone: a writer elsewhere may hold the member.
         if (write) r.attributes |= A_OPEN_WRITE;
         state = OpenState{};
         if (flags & FO_DENY_READ) r.denyReadCount = saturatingAdd(r.denyReadCount);
         if (flags & FO_DENY_WRITE) r.denyWriteCount = saturatingAdd(r.denyWriteCount);
+        // An open that changes nothing here writes nothing: rewriting the same bytes costs a
+        // system call and could only put back an older value another process just replaced.
+        const MemberRecord& stored = hit.entry.record;
+        const bool sharesChanged = r.attributes != stored.attributes ||
+                                   r.denyReadCount != stored.denyReadCount ||
+                                   r.denyWriteCount != stored.denyWriteCount;
         if (!readOnlyLibrary) {
-            const Status s = writeShareFields(view, hit.position, r);
+            const Status s = sharesChanged ? writeShareFields(view, hit.position, r) : Status::ok;
             if (s != Status::ok) return errorFor(view, s);
             state.countedDenyRead = (flags & FO_DENY_READ) != 0;
             state.countedDenyWrite = (flags & FO_DENY_WRITE) != 0;
@@ -302,6 +308,11 @@ std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
         merged.attributes &= static_cast<std::uint16_t>(~A_OPEN_WRITE);
     if (state.countedDenyRead) merged.denyReadCount = floorSub(merged.denyReadCount);
     if (state.countedDenyWrite) merged.denyWriteCount = floorSub(merged.denyWriteCount);
+    // Most closes of readers change nothing; their entry is left as it is (see openMember).
+    std::uint8_t now[kRecordBytes], next[kRecordBytes];
+    encodeRecord(current.record, now);
+    encodeRecord(merged, next);
+    if (std::memcmp(now, next, kRecordBytes) == 0) return 0;
     s = writeRecord(view, slot.entryPosition, merged);
     return errorFor(view, s);
 }
@@ -353,7 +364,7 @@ std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noex
     MemberRecord& mine = slot.record;
     if (r.dataOffset == mine.dataOffset && r.capacity == mine.capacity && r.size == mine.size)
         return 0;
-    if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
+    if (!recordReachable(view, r)) return FERR_LIBRARY_DAMAGED;
     const std::int64_t relative = slot.position - mine.dataOffset;
     mine.dataOffset = r.dataOffset, mine.size = r.size, mine.capacity = r.capacity;
     // Taken over, not changed by this open: the close must not write it back as its own.

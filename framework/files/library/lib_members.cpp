@@ -24,6 +24,15 @@ void dropWriteLock(LibraryDescriptor& lib) noexcept {
     lib.writeLocked = false;
 }
 
+// From a write open to its close the library keeps no view and reads with ReadFile. The writer's
+// appends outgrow any view again and again, and each new view pays for its pages once more (a
+// first touch of a page costs about as much as a read of a whole block), so a writer's walk is
+// cheaper read block by block. Without a view the file's length is not pinned either, as it is
+// not for any other writer of a file. The view returns when the writer closes.
+void writerHolds(LibraryDescriptor& lib, bool holds) noexcept {
+    lib.store.allowView(!holds);
+}
+
 // The library of a slot bound to a member, nullptr for any other slot.
 LibraryDescriptor* boundLibrary(const FileSlot& slot) noexcept {
     return trl::checkedLibrary(slot.library);
@@ -39,6 +48,7 @@ void finishClose(LibraryDescriptor& lib, FileSlot& slot, bool closed) noexcept {
             trl::rememberLayout(view, &lib.layoutGuard);
         }
         dropWriteLock(lib);
+        writerHolds(lib, false);
     }
     if (lib.openCount > 0) --lib.openCount;
     slot.member = MemberOpenState{};
@@ -71,6 +81,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         lastFileError = FERR_LIBRARY_LOCKED;
         return false;
     }
+    if (write) writerHolds(*lib, true);
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
     std::uint32_t error = begun == trl::Status::ok ? 0 : trl::errorFor(view, begun);
@@ -78,7 +89,10 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
         error = trl::openMember(view, oem, openFlags, trl::defaultMemberSize(), lib->readOnly, slot,
                                 slot.member, &lib->layoutGuard);
     if (error != 0) {
-        if (write) dropWriteLock(*lib);
+        if (write) {
+            dropWriteLock(*lib);
+            writerHolds(*lib, false);
+        }
         slot.member = MemberOpenState{};
         lastFileError = error;
         return false;

@@ -1,54 +1,10 @@
-// The library file as a ByteStore over Win32 positioned I/O, OEM name conversion and local stamps.
+// OEM name conversion and local stamps for library files.
 #include "lib_win32.h"
 
 #include <algorithm>
 #include <cwchar>
 
 namespace trl {
-namespace {
-
-OVERLAPPED at(std::int64_t offset) noexcept {
-    OVERLAPPED o{};
-    o.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
-    o.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return o;
-}
-
-} // namespace
-
-bool FileStore::readAt(std::int64_t offset, void* data, std::size_t n) noexcept {
-    if (offset < 0 || n > 0x7FFFFFFF) return false;
-    if (n == 0) return true;
-    OVERLAPPED o = at(offset);
-    DWORD got = 0;
-    if (!::ReadFile(handle, data, static_cast<DWORD>(n), &got, &o)) {
-        error_ = ::GetLastError();
-        return false;
-    }
-    if (got != n) {
-        error_ = ERROR_HANDLE_EOF;
-        return false;
-    }
-    return true;
-}
-
-std::size_t FileStore::writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept {
-    if (offset < 0 || n > 0x7FFFFFFF) return 0;
-    if (n == 0) return 0;
-    OVERLAPPED o = at(offset);
-    DWORD put = 0;
-    if (!::WriteFile(handle, data, static_cast<DWORD>(n), &put, &o)) error_ = ::GetLastError();
-    return put;
-}
-
-std::int64_t FileStore::size() noexcept {
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handle, &size)) {
-        error_ = ::GetLastError();
-        return -1;
-    }
-    return size.QuadPart;
-}
 
 bool toOemName(const wchar_t* name, OemName& out) noexcept {
     out = OemName{};

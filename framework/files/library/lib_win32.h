@@ -1,26 +1,13 @@
-// The Win32 side of library files: the library file as a ByteStore, the table of 5 cached
-// library descriptors and OEM name conversion.
+// The Win32 side of library files: the table of 5 cached library descriptors (each with its file
+// as a ByteStore) and OEM name conversion.
 #pragma once
 
 #include "../../../platform/win32/unique_handle.h"
+#include "lib_file_store.h"
 #include "lib_member_core.h"
 #include "library.h"
 
 namespace trl {
-
-// Positioned reads and writes on the library file; no shared file pointer is relied upon.
-class FileStore final : public ByteStore {
-  public:
-    HANDLE handle = INVALID_HANDLE_VALUE;
-
-    bool readAt(std::int64_t offset, void* data, std::size_t n) noexcept override;
-    std::size_t writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept override;
-    std::int64_t size() noexcept override;
-    std::uint32_t lastError() const noexcept override { return error_; }
-
-  private:
-    std::uint32_t error_ = 0;
-};
 
 // Name in the OEM code page; longer than 37 bytes gives length 38 ("too long", never stored).
 // False when the name is empty or holds a character the code page cannot represent.

@@ -6,6 +6,7 @@ target_sources(framework_files PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/lib_freelist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_check.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_member_core.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lib_file_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lib_members.cpp
