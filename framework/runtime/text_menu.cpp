@@ -5,14 +5,13 @@
 #include "data_files.h"
 #include "file_layer.h"
 #include "menu_help.h"
+#include "menu_walk.h"
 #include "runtime_state.h"
 #include "text_files.h"
 
 #include <cwchar>
 
 namespace {
-
-constexpr int kMaxMenuDepth = 32; // ForEachMenuItem does not descend further
 
 thread_local MenuBuildResult lastResult = MBR_OK;
 
@@ -229,31 +228,19 @@ void LockAllMenus(int mode) noexcept {
     }
 }
 
-namespace {
-
-int32_t walk(HMENU menu, int depth, MenuItemRoutine routine, void* data) noexcept {
-    int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.hSubMenu) {
-            if (routine(menu, i, -1, depth, data) && depth < kMaxMenuDepth &&
-                !walk(info.hSubMenu, depth + 1, routine, data)) {
-                return 0;
-            }
-            continue;
-        }
-        if ((info.fType & MFT_SEPARATOR) || info.wID == 0) continue;
-        if (!routine(menu, i, static_cast<int32_t>(info.wID), depth, data)) return 0;
-    }
-    return 1;
-}
-
-} // namespace
-
 int32_t ForEachMenuItem(HMENU menu, int depth, MenuItemRoutine routine, void* data) noexcept {
     if (!menu || !routine) return 1;
-    return walk(menu, depth, routine, data);
+    using plwin::MenuVisit;
+    const bool finished = plwin::walkMenu(
+        menu, depth, [&](HMENU owner, int position, const MENUITEMINFOW& info, int level) noexcept {
+            if (info.hSubMenu) {
+                return routine(owner, position, -1, level, data) ? MenuVisit::Continue
+                                                                 : MenuVisit::SkipSubmenu;
+            }
+            if (info.wID == 0) return MenuVisit::Continue;
+            return routine(owner, position, static_cast<int32_t>(info.wID), level, data)
+                       ? MenuVisit::Continue
+                       : MenuVisit::Stop;
+        });
+    return finished ? 1 : 0;
 }

@@ -2,29 +2,25 @@
 // shown as copies.
 #include "mfc_menubar.h"
 
+#include "menu_walk.h"
+
 #include <cwchar>
 
 namespace {
 
-constexpr int maxDepth = 16; // a menu deeper than this is not walked (nor copied) further
+// A menu deeper than the one walk goes is not copied further either.
+constexpr int maxDepth = plwin::kMenuWalkDepth;
 
 // Calls visit(menu, position) for every item of the id, depth first; stops when visit says so.
 template <typename Visit>
 bool forEachItem(HMENU menu, UINT commandId, int depth, Visit&& visit) noexcept {
-    if (menu == nullptr || depth > maxDepth) return true;
-    const int count = ::GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE;
-        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.hSubMenu != nullptr) {
-            if (!forEachItem(info.hSubMenu, commandId, depth + 1, visit)) return false;
-        } else if ((info.fType & MFT_SEPARATOR) == 0 && info.wID == commandId) {
-            if (!visit(menu, static_cast<UINT>(i))) return false;
-        }
-    }
-    return true;
+    return plwin::walkMenu(
+        menu, depth, [&](HMENU owner, int position, const MENUITEMINFOW& info, int) noexcept {
+            if (info.hSubMenu != nullptr || info.wID != commandId)
+                return plwin::MenuVisit::Continue;
+            return visit(owner, static_cast<UINT>(position)) ? plwin::MenuVisit::Continue
+                                                             : plwin::MenuVisit::Stop;
+        });
 }
 
 HMENU copyMenu(HMENU source, bool popup, int depth) noexcept {

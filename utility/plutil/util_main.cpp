@@ -7,6 +7,7 @@
 
 #include "events.h"
 #include "key_codes.h"
+#include "menu_walk.h"
 #include "message_table.h"
 #include "mfc_menubar.h"
 #include "pl2dll.h"
@@ -47,8 +48,6 @@ void setScreenModulePath() noexcept {
 
 constexpr DWORD kServiceAnswerWaitMs = 5000;
 
-constexpr int kMenuDepth = 8; // deeper menus than this are not walked
-
 // The table's text for a command, or null when the table has none.
 const wchar_t* commandText(UINT commandId) noexcept {
     for (const UiText& entry : UiTextTable) {
@@ -72,21 +71,16 @@ bool setItemText(HMENU menu, UINT position, const wchar_t* text) noexcept {
 }
 
 // One walk over the items at every depth: each command item takes the table's text for its id.
-bool applyCommandTexts(HMENU menu, int depth) noexcept {
+bool applyCommandTexts(HMENU menu) noexcept {
     bool changed = false;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
-        if (info.hSubMenu != nullptr) {
-            if (depth < kMenuDepth) changed |= applyCommandTexts(info.hSubMenu, depth + 1);
-        } else if ((info.fType & MFT_SEPARATOR) == 0) {
-            if (const wchar_t* text = commandText(info.wID))
-                changed |= setItemText(menu, static_cast<UINT>(i), text);
-        }
-    }
+    plwin::walkMenu(menu, 0,
+                    [&](HMENU owner, int position, const MENUITEMINFOW& info, int) noexcept {
+                        if (info.hSubMenu == nullptr) {
+                            if (const wchar_t* text = commandText(info.wID))
+                                changed |= setItemText(owner, static_cast<UINT>(position), text);
+                        }
+                        return plwin::MenuVisit::Continue;
+                    });
     return changed;
 }
 
@@ -96,7 +90,7 @@ void applyMenuTexts() noexcept {
     CMFCMenuBar* bar = GetMenuBar();
     const HMENU menu = bar ? bar->GetHMenu() : nullptr;
     if (!menu) return;
-    bool changed = applyCommandTexts(menu, 0);
+    bool changed = applyCommandTexts(menu);
     const int titles = GetMenuItemCount(menu);
     for (const UiText& entry : UiTextTable) {
         if (entry.id >= 0 && entry.id < titles)
