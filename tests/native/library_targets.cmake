@@ -14,4 +14,5 @@ if(TARGET files_pure_native)
                    ${LIBRARY_PURE_SOURCES})
 endif()
 
-files_fuzz_target(fuzz_library_reader ${LIBRARY_DIR}/fuzz_library_reader.cpp ${LIBRARY_PURE_SOURCES})
+files_fuzz_target(fuzz_library_reader fuzz_library_reader.cpp ${LIBRARY_PURE_SOURCES})
+target_include_directories(fuzz_library_reader PRIVATE ${LIBRARY_DIR})
