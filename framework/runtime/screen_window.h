@@ -77,7 +77,7 @@ struct DrawSurface {
 using CommandCallback = int32_t (*)(ScreenWindow* screen, uint32_t code, intptr_t userValue);
 using CrossRoutine = void (*)(DrawSurface* surface, int32_t x, int32_t y, int32_t draw);
 
-// The two operations every screen window answers (see screen_events.cpp).
+// The two operations every screen window answers (see events.cpp).
 struct ScreenOperations {
     int32_t (*defaultEvent)(ScreenWindow* screen, Event* event);
     int32_t (*defaultCommand)(ScreenWindow* screen, uint32_t code, intptr_t userValue);
