@@ -208,7 +208,7 @@ TEST_F(DrawingTest, WidePolylinesShowNoGapsAtTheirJoins) {
 
 TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
     ReloadSystemColours();
-    RECT r{100, 50, 200, 150}; // left, bottom (as top), right, top (as bottom): y upwards
+    const PixelRect r{100, 50, 200, 150};
     DrawFrame(s, r, PM_COPY, 12, 10);
     EXPECT_EQ(at(200, 100), GetColour(12)); // right edge: colour one
     EXPECT_EQ(at(150, 50), GetColour(12));  // bottom edge

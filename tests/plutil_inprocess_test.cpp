@@ -34,19 +34,20 @@ TEST(PLUtilThreads, TheListenerOnlyPostsTheLossAndTheStateChangesOnTheWindowsThr
     ASSERT_NE(frame, nullptr);
     UtilState& state = utilState();
     state.frame = frame;
-    state.serviceInstalled = kServiceCheckAgain;
-    state.serviceState = 0;
+    state.serviceInstalled = ServiceState::CheckAgain;
+    state.serviceState = ServiceState::Disabled;
 
     const HANDLE listener = CreateThread(nullptr, 0, reportLoss, nullptr, 0, nullptr);
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(WaitForSingleObject(listener, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
     CloseHandle(listener);
-    EXPECT_EQ(state.serviceState, 0) << "written on the listener thread";
+    EXPECT_EQ(state.serviceState, ServiceState::Disabled) << "written on the listener thread";
 
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, frame, kServerLostMessage, kServerLostMessage, PM_REMOVE));
     onServerLost(nullptr, message.message, message.wParam, message.lParam);
-    EXPECT_EQ(state.serviceState, kServiceCheckAgain) << "checked again at the next menu update";
+    EXPECT_EQ(state.serviceState, ServiceState::CheckAgain)
+        << "checked again at the next menu update";
     EXPECT_NE(state.reconnectTimer, 0u);
 
     KillTimer(nullptr, state.reconnectTimer);

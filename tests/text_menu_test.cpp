@@ -229,12 +229,12 @@ TEST_F(TextMenuTest, WalkingEnablingTheCloseItemAndLockingAllMenus) {
     EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
 
     // Every top-level window's bar is locked; the view (a child) is left alone.
-    LockAllMenus(0);
+    LockAllMenus(MODE_SET);
     EXPECT_EQ(frame->screen.menuLockCount, 1);
     EXPECT_EQ(view->screen.menuLockCount, 0);
     EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
-    LockAllMenus(1);
+    LockAllMenus(MODE_CLEAR);
     EXPECT_FALSE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
 }
@@ -270,13 +270,13 @@ TEST_F(TextMenuTest, MenuOnTheMainFrameIsUsedByARealClick) {
     EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED);
     EnableMenuCommand(&frame->screen, 300, 1);
     EXPECT_FALSE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, 2);
-    LockMenus(&frame->screen, 2);
+    LockMenus(&frame->screen, MODE_PUSH);
+    LockMenus(&frame->screen, MODE_PUSH);
     EXPECT_EQ(frame->screen.menuLockCount, 2);
     EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, 3);
+    LockMenus(&frame->screen, MODE_POP);
     EXPECT_TRUE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, 3);
+    LockMenus(&frame->screen, MODE_POP);
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
 
     // A second definition replaces the first; the frame destroys the menu it had.

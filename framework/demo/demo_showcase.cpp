@@ -129,7 +129,7 @@ void PaintShowcase(DrawSurface* s) {
     SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
     PixelPoint a = worldToPixel(m, left - 1.0, bottom - 1.0);
     PixelPoint b = worldToPixel(m, right + 1.0, top + 1.0);
-    DrawFrame(s, RECT{a.x, a.y, b.x, b.y}, PM_COPY, 8, 15);
+    DrawFrame(s, PixelRect{a.x, a.y, b.x, b.y}, PM_COPY, 8, 15);
 }
 
 bool ShowcaseEvent(const Event* event, DrawSurface* s) {

@@ -52,7 +52,8 @@ int32_t commandEvent(DlgContext& context, const FieldEntry& entry, int32_t id, H
     int32_t result = sendRouted(context, id, EV_COMMAND, control, mfcDefault);
     if (result == kEventDefault) result = combo ? 0 : id;
     if (result == 0 && !combo && ::IsWindowVisible(DialogWindow(context))) {
-        if (FocusOwnerContext(context).currentField != id) FocusFieldOf(context, -2);
+        if (FocusOwnerContext(context).currentField != id)
+            FocusFieldOf(context, FOCUS_CURRENT_FIELD);
     }
     return result;
 }
@@ -106,7 +107,7 @@ int32_t CZentDlg::routeCommand(DlgContext& context, uint16_t code, int32_t id, H
         entry = &temporary;
     }
     if (code == kCbnCloseUp && entry->controlClass == kClassComboBox) {
-        FocusFieldOf(context, -2);
+        FocusFieldOf(context, FOCUS_CURRENT_FIELD);
         return 0;
     }
     const CommandRow* row = FindCommandRow(code, entry->controlClass);

@@ -157,10 +157,10 @@ bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
 
 void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
     DlgContext* target = &context;
-    if (id == -1) {
+    if (id == FOCUS_LAST_FOCUSED) {
         target = &FocusKeeperContext(context);
         id = target->lastFocused;
-    } else if (id == -2) {
+    } else if (id == FOCUS_CURRENT_FIELD) {
         target = &FocusOwnerContext(context);
         id = target->currentField;
     }

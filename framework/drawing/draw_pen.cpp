@@ -100,7 +100,8 @@ void ensureGdiPen(DrawSurface* s) noexcept {
     st.penValid = 1;
 }
 
-void DrawFrame(DrawSurface* s, const RECT& r, int mode, int colourOne, int colourTwo) noexcept {
+void DrawFrame(DrawSurface* s, const PixelRect& r, int mode, int colourOne,
+               int colourTwo) noexcept {
     if (!s || !s->state) return;
     BeginOutput(s);
     SurfaceState& st = *s->state;
@@ -108,7 +109,7 @@ void DrawFrame(DrawSurface* s, const RECT& r, int mode, int colourOne, int colou
     st.joinFlags = 0;
     SetPen(s, -1, mode, GetColour(colourOne), 0);
     SetPenStyle(s, 0);
-    int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom; // (x1, y1) bottom-left
+    const int32_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
     DrawLine(s, x2, y2, x2, y1 + 1);
     DrawLine(s, x2, y1, x1, y1);
     SetDrawColour(s, GetColour(colourTwo));
@@ -118,20 +119,20 @@ void DrawFrame(DrawSurface* s, const RECT& r, int mode, int colourOne, int colou
     EndOutput(s);
 }
 
-void DrawFramePacked(DrawSurface* s, const RECT& rect, uint32_t packed) noexcept {
+void DrawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept {
     DrawFrame(s, rect, static_cast<int>(packed & 0xF), static_cast<int>((packed >> 4) & 0xF),
               static_cast<int>((packed >> 8) & 0xF));
 }
 
-void DrawBevel(DrawSurface* s, const RECT& rect, int width, int firstColour,
+void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
                int secondColour) noexcept {
-    RECT r = rect;
+    PixelRect r = rect;
     for (int i = 0; i < width; ++i) {
         DrawFrame(s, r, PM_COPY, secondColour, firstColour);
-        ++r.left;
-        ++r.top;
-        --r.right;
-        --r.bottom;
+        ++r.x1;
+        ++r.y1;
+        --r.x2;
+        --r.y2;
     }
 }
 

@@ -63,13 +63,14 @@ void SetPenStyle(DrawSurface* s, int32_t style) noexcept;
 void SetPenWidth(DrawSurface* s, uint8_t halfWidth) noexcept;
 void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour, uint8_t halfWidth) noexcept;
 
-// Two-colour frame on the pixel rectangle (x1, y1) bottom-left to (x2, y2) top-right: colour one
-// on the right and bottom edges, colour two on the left and top (colour-table indexes).
-void DrawFrame(DrawSurface* s, const RECT& rect, int mode, int colourOne, int colourTwo) noexcept;
+// Two-colour frame on the pixel rectangle: colour one on the right and bottom edges, colour two
+// on the left and top (colour-table indexes).
+void DrawFrame(DrawSurface* s, const PixelRect& rect, int mode, int colourOne,
+               int colourTwo) noexcept;
 // The packed form: mode, colour one and colour two in bits 0-3, 4-7 and 8-11.
-void DrawFramePacked(DrawSurface* s, const RECT& rect, uint32_t packed) noexcept;
+void DrawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept;
 // A bevel of the given width inside rect: first colour on the left and top edges.
-void DrawBevel(DrawSurface* s, const RECT& rect, int width, int firstColour,
+void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
                int secondColour) noexcept;
 
 // GDI output clipped to the area, and back.

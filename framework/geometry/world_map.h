@@ -16,6 +16,12 @@ struct PixelPoint {
     int32_t x, y;
 };
 
+// A rectangle of surface pixels, y upwards: (x1, y1) its bottom-left, (x2, y2) its top-right
+// corner.
+struct PixelRect {
+    int32_t x1, y1, x2, y2;
+};
+
 // Millimetres per pixel in x and y (0.1 until the display's sizes replace them).
 struct UnitSizes {
     double x = 0.1, y = 0.1;

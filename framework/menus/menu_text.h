@@ -65,17 +65,22 @@ struct MenuBuildOps {
 // Turns the two characters backslash and t into a tab, in place.
 void expandTabHints(wchar_t* text) noexcept;
 
-// The mode rule of counters set by framework calls: 0 sets to 1, 1 sets to 0, 2 adds 1, 3
-// subtracts 1 unless 0, any other mode leaves the value.
+// The modes of counters set by framework calls (LockMenus), as programs pass them.
+constexpr int MODE_SET = 0;   // the counter becomes 1
+constexpr int MODE_CLEAR = 1; // the counter becomes 0
+constexpr int MODE_PUSH = 2;  // one more
+constexpr int MODE_POP = 3;   // one less, unless 0
+
+// The mode rule: any other mode leaves the value.
 constexpr uint8_t applyModeRule(uint8_t value, int mode) noexcept {
     switch (mode) {
-    case 0:
+    case MODE_SET:
         return 1;
-    case 1:
+    case MODE_CLEAR:
         return 0;
-    case 2:
+    case MODE_PUSH:
         return static_cast<uint8_t>(value + 1);
-    case 3:
+    case MODE_POP:
         return value ? static_cast<uint8_t>(value - 1) : 0;
     default:
         return value;

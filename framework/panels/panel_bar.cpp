@@ -176,7 +176,7 @@ void CPanelBar::OnPaint() {
     bool border = (style & (PANEL_SUNKEN | PANEL_RAISED)) != 0;
     if (border) {
         // The bevel takes the outer 2 pixels; the content draws inside them.
-        RECT outer{s.left, s.bottom, s.right, s.top};
+        const PixelRect outer{s.left, s.bottom, s.right, s.top};
         bool raised = (style & (PANEL_SUNKEN | PANEL_RAISED)) == PANEL_RAISED;
         DrawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
                   raised ? kDarkShadowIndex : kHighlightIndex);

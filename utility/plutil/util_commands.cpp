@@ -68,8 +68,8 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
         return systemFontSelected() ? CS_CHECKED : 0;
     case kStartService:
         takeServiceAnswer(0); // a service manager that answered late
-        if (state.serviceState == kServiceCheckAgain) checkService();
-        return state.serviceState == 0 ? CS_DISABLED : 0;
+        if (state.serviceState == ServiceState::CheckAgain) checkService();
+        return state.serviceState == ServiceState::Disabled ? CS_DISABLED : 0;
     default:
         return 0;
     }
@@ -78,7 +78,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
 void checkService() noexcept {
     utilTrace("*****chkService*****");
     UtilState& state = utilState();
-    state.serviceState = 0;
+    state.serviceState = ServiceState::Disabled;
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return;
     plwin::UniqueServiceHandle service(
@@ -87,7 +87,7 @@ void checkService() noexcept {
     SERVICE_STATUS status{};
     const bool running =
         QueryServiceStatus(service.get(), &status) && status.dwCurrentState == SERVICE_RUNNING;
-    if (!running) state.serviceState = 1;
+    if (!running) state.serviceState = ServiceState::Registered;
 }
 
 // A refresh that cannot connect shows the connect's code as its result.
@@ -109,7 +109,7 @@ void stopServer() noexcept {
 
 void startAsService() noexcept {
     UtilState& state = utilState();
-    if (state.serviceState == 0) return;
+    if (state.serviceState == ServiceState::Disabled) return;
     DWORD error = 0;
     {
         plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
@@ -124,7 +124,7 @@ void startAsService() noexcept {
         } else if (QueryServiceStatus(service.get(), &status) &&
                    status.dwCurrentState == SERVICE_RUNNING) {
             utilTrace("already running as Service!");
-            state.serviceState = 0;
+            state.serviceState = ServiceState::Disabled;
         } else {
             if (PL_EndServer() == 1) {
                 utilTrace("Server stopped!");

@@ -139,8 +139,8 @@ void takeServiceAnswer(DWORD waitMs) noexcept {
     if (answer == ServiceAnswer::pending) return;
     state.serviceAnswerTaken = 1;
     if (answer != ServiceAnswer::registered) return;
-    state.serviceInstalled = kServiceCheckAgain;
-    state.serviceState = kServiceCheckAgain;
+    state.serviceInstalled = ServiceState::CheckAgain;
+    state.serviceState = ServiceState::CheckAgain;
 }
 
 HWND mainWindow() noexcept {

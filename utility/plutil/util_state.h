@@ -8,12 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint8_t kServiceCheckAgain = 3;
+// What PLUtil knows of the server's service, for the "start as service" command.
+enum class ServiceState : uint8_t {
+    Disabled = 0,   // none registered, or it is running: the command stays greyed
+    Registered = 1, // registered and not running
+    CheckAgain = 3, // ask the service manager at the next menu update
+};
 
 // Read and written on the user-interface thread only; the listener thread reads only frame.
 struct UtilState {
-    uint8_t serviceInstalled = 0; // 3 when the service was registered at start
-    uint8_t serviceState = 0;     // 0 disabled, 1 registered and not running, 3 check again
+    ServiceState serviceInstalled = ServiceState::Disabled; // CheckAgain: registered at start
+    ServiceState serviceState = ServiceState::Disabled;
     uint8_t topmost = 0;
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;
