@@ -17,12 +17,6 @@ constexpr DWORD kDllPathChars = 297;
 constexpr DWORD kServerPathChars = 299;
 constexpr std::size_t kDateChars = 16;
 
-struct FindHandleTraits {
-    using pointer = HANDLE;
-    static pointer invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(pointer h) noexcept { ::FindClose(h); }
-};
-
 void libraryDate(wchar_t (&date)[kDateChars]) noexcept {
     date[0] = L'\0';
     HMODULE library = GetModuleHandleW(L"pl2dll.dll");
@@ -54,7 +48,7 @@ void fileDateText(const wchar_t* path, wchar_t* out, std::size_t capacity) noexc
     if (capacity == 0) return;
     out[0] = L'\0';
     WIN32_FIND_DATAW found{};
-    plwin::UniqueResource<FindHandleTraits> search(FindFirstFileW(path, &found));
+    plwin::UniqueFindHandle search(FindFirstFileW(path, &found));
     if (!search) return;
     SYSTEMTIME time{};
     if (!FileTimeToSystemTime(&found.ftLastWriteTime, &time)) return;
