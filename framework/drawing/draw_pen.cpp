@@ -178,21 +178,27 @@ bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
         return false;
     }
     parent = {rest.left, rest.top, rest.right, rest.bottom};
+    moveToStrip(window->m_hWnd, surface, strip);
+    return true;
+}
+
+bool moveToStrip(HWND window, DrawSurface* surface, const StripRect& strip) noexcept {
     RECT now{};
-    GetWindowRect(window->m_hWnd, &now);
-    MapWindowPoints(nullptr, GetParent(window->m_hWnd), reinterpret_cast<POINT*>(&now), 2);
-    RECT wanted{strip.left - 1, strip.top - 1, strip.right + 2, strip.bottom + 2};
-    if (!EqualRect(&now, &wanted)) {
-        SetWindowPos(window->m_hWnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
-                     wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (surface && surface->state) {
-            int32_t w = strip.right - strip.left, h = strip.bottom - strip.top;
-            surface->state->yMax = h;
-            surface->left = 0;
-            surface->bottom = 0;
-            surface->right = w;
-            surface->top = h;
-        }
+    GetWindowRect(window, &now);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
+    // The window's thin border lies outside the strip.
+    const RECT wanted{strip.left - 1, strip.top - 1, strip.right + 2, strip.bottom + 2};
+    if (EqualRect(&now, &wanted)) return false;
+    // The surface first: the move's own size messages then find it as it will be.
+    if (surface && surface->state) {
+        const int32_t w = strip.right - strip.left, h = strip.bottom - strip.top;
+        surface->state->yMax = h;
+        surface->left = 0;
+        surface->bottom = 0;
+        surface->right = w;
+        surface->top = h;
     }
+    SetWindowPos(window, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }

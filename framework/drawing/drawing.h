@@ -89,6 +89,11 @@ constexpr int SUBAREA_TOP = 3;
 bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept;
 
+// Moves the window (its one-pixel border outside the strip, parent client pixels) onto the strip
+// unless it is there already, its surface then covering the strip; true when it moved. The one
+// placement of sub-areas and panels.
+bool moveToStrip(HWND window, DrawSurface* surface, const StripRect& strip) noexcept;
+
 // The last arc's pixel points (the process-wide point buffer), for inspection.
 struct PointBuffer {
     int count = 0;

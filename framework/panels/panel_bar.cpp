@@ -84,22 +84,8 @@ void layoutPanels(ScreenWindow& screen, RECT& rect) noexcept {
             SetWindowPos(p->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
-        RECT now{};
-        GetWindowRect(p->m_hWnd, &now);
-        MapWindowPoints(nullptr, GetParent(p->m_hWnd), reinterpret_cast<POINT*>(&now), 2);
-        // The window's thin border lies outside the strip.
-        RECT wanted{strip.left - 1, strip.top - 1, strip.right + 2, strip.bottom + 2};
-        if (EqualRect(&now, &wanted)) continue;
-        int32_t w = strip.right - strip.left, h = strip.bottom - strip.top;
-        p->surfaceState.yMax = h;
-        SetWindowPos(p->m_hWnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
-                     wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(p->m_hWnd, nullptr, TRUE);
-        DrawSurface& area = p->screen.surface;
-        area.left = 0;
-        area.bottom = 0;
-        area.right = w;
-        area.top = h;
+        if (moveToStrip(p->m_hWnd, &p->screen.surface, strip))
+            InvalidateRect(p->m_hWnd, nullptr, TRUE);
     }
     rect = {rest.left, rest.top, rest.right, rest.bottom};
 }

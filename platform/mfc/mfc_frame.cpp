@@ -5,8 +5,6 @@
 #include "mfc_app.h"
 #include "mfc_docview.h"
 
-#include <algorithm>
-
 namespace {
 
 // Answers a command-state update without a menu: whether some target greyed the command.
@@ -130,28 +128,11 @@ void CFrameWnd::RecalcLayout() {
         if (bar->m_hWnd == nullptr || (::GetWindowLongW(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
         const SIZE size = bar->CalcFixedLayout(area);
-        const LONG height = std::min<LONG>(std::max<LONG>(size.cy, 0), area.bottom - area.top);
-        const LONG width = std::min<LONG>(std::max<LONG>(size.cx, 0), area.right - area.left);
-        RECT place = area;
-        switch (bar->m_dockSide) {
-        case DockSide::top:
-            place.bottom = area.top + height;
-            area.top = place.bottom;
-            break;
-        case DockSide::bottom:
-            place.top = area.bottom - height;
-            area.bottom = place.top;
-            break;
-        case DockSide::left:
-            place.right = area.left + width;
-            area.left = place.right;
-            break;
-        case DockSide::right:
-            place.left = area.right - width;
-            area.right = place.left;
-            break;
-        }
-        bar->MoveWindow(place);
+        const bool across = bar->m_dockSide == DockSide::left || bar->m_dockSide == DockSide::right;
+        StripRect rest{area.left, area.top, area.right, area.bottom};
+        const StripRect place = cutClampedStrip(bar->m_dockSide, across ? size.cx : size.cy, rest);
+        area = {rest.left, rest.top, rest.right, rest.bottom};
+        bar->MoveWindow(RECT{place.left, place.top, place.right, place.bottom});
     }
     if (activeView_ != nullptr && activeView_->m_hWnd != nullptr) activeView_->MoveWindow(area);
 }

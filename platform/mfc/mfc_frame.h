@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mfc_wnd.h"
+#include "strip_layout.h"
 
 class CView;
 class CDocument;
@@ -46,7 +47,8 @@ constexpr DWORD AFX_DEFAULT_TOOLBAR_STYLE =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE;
 
 // Edges a control bar can sit at.
-enum class DockSide : int { top, bottom, left, right };
+// The side a control bar docks to: the strip layout's sides.
+using DockSide = StripSide;
 
 class CFrameWnd;
 

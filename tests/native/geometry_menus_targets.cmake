@@ -6,7 +6,8 @@ set(GEOMETRY_SOURCES ${GEOMETRY_DIR}/world_map.cpp ${GEOMETRY_DIR}/line_clip.cpp
     ${GEOMETRY_DIR}/arc_geometry.cpp ${MENU_DIR}/menu_text.cpp)
 
 add_executable(drawing_pure_native ${FILES_TESTS_DIR}/drawing_pure_test.cpp ${GEOMETRY_SOURCES})
-target_include_directories(drawing_pure_native PRIVATE ${GEOMETRY_DIR} ${MENU_DIR})
+target_include_directories(drawing_pure_native PRIVATE ${GEOMETRY_DIR} ${MENU_DIR}
+                           ${FRAMEWORK_DIR}/../platform/win32)
 target_compile_options(drawing_pure_native PRIVATE ${PURE_WARNINGS} -fsanitize=address,undefined
                        -fno-sanitize-recover=all)
 target_link_options(drawing_pure_native PRIVATE -fsanitize=address,undefined)

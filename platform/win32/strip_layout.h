@@ -1,0 +1,73 @@
+// Strips cut from the side of a rectangle, one after the other: the layout of panels, of sub-areas
+// (child windows docked to a side) and of a frame's control bars. Pure, so the lowest layer holds
+// it; rectangles in window pixels, y downwards, right and bottom exclusive.
+#pragma once
+
+#include <cstdint>
+
+enum class StripSide { left, right, top, bottom };
+
+struct StripRect {
+    int32_t left, top, right, bottom;
+    [[nodiscard]] constexpr bool empty() const noexcept { return left >= right || top >= bottom; }
+};
+
+// Cuts the strip of size along side from rest. False (rest unchanged, strip empty) when nothing
+// of rest would remain.
+constexpr bool cutStrip(StripSide side, int32_t size, StripRect& rest, StripRect& strip) noexcept {
+    StripRect r = rest;
+    StripRect s = rest;
+    switch (side) {
+    case StripSide::left:
+        s.right = rest.left + size;
+        r.left = s.right;
+        break;
+    case StripSide::right:
+        s.left = rest.right - size;
+        r.right = s.left;
+        break;
+    case StripSide::top:
+        s.bottom = rest.top + size;
+        r.top = s.bottom;
+        break;
+    case StripSide::bottom:
+        s.top = rest.bottom - size;
+        r.bottom = s.top;
+        break;
+    }
+    if (r.empty()) {
+        strip = {0, 0, 0, 0};
+        return false;
+    }
+    rest = r;
+    strip = s;
+    return true;
+}
+
+// Cuts the strip along side with size held within [0, what rest has across that side], however
+// little of rest remains: a frame's bars always get their place, the view takes what is left.
+constexpr StripRect cutClampedStrip(StripSide side, int32_t size, StripRect& rest) noexcept {
+    const bool across = side == StripSide::left || side == StripSide::right;
+    const int32_t extent = across ? rest.right - rest.left : rest.bottom - rest.top;
+    const int32_t clamped = size < 0 ? 0 : size > extent ? extent : size;
+    StripRect strip = rest;
+    switch (side) {
+    case StripSide::left:
+        strip.right = rest.left + clamped;
+        rest.left = strip.right;
+        break;
+    case StripSide::right:
+        strip.left = rest.right - clamped;
+        rest.right = strip.left;
+        break;
+    case StripSide::top:
+        strip.bottom = rest.top + clamped;
+        rest.top = strip.bottom;
+        break;
+    case StripSide::bottom:
+        strip.top = rest.bottom - clamped;
+        rest.bottom = strip.top;
+        break;
+    }
+    return strip;
+}
