@@ -12,44 +12,13 @@ struct StripRect {
     [[nodiscard]] constexpr bool empty() const noexcept { return left >= right || top >= bottom; }
 };
 
-// Cuts the strip of size along side from rest. False (rest unchanged, strip empty) when nothing
-// of rest would remain.
-constexpr bool cutStrip(StripSide side, int32_t size, StripRect& rest, StripRect& strip) noexcept {
-    StripRect r = rest;
-    StripRect s = rest;
-    switch (side) {
-    case StripSide::left:
-        s.right = rest.left + size;
-        r.left = s.right;
-        break;
-    case StripSide::right:
-        s.left = rest.right - size;
-        r.right = s.left;
-        break;
-    case StripSide::top:
-        s.bottom = rest.top + size;
-        r.top = s.bottom;
-        break;
-    case StripSide::bottom:
-        s.top = rest.bottom - size;
-        r.bottom = s.top;
-        break;
-    }
-    if (r.empty()) {
-        strip = {0, 0, 0, 0};
-        return false;
-    }
-    rest = r;
-    strip = s;
-    return true;
-}
-
 // Cuts the strip along side with size held within [0, what rest has across that side], however
 // little of rest remains: a frame's bars always get their place, the view takes what is left.
 constexpr StripRect cutClampedStrip(StripSide side, int32_t size, StripRect& rest) noexcept {
-    const bool across = side == StripSide::left || side == StripSide::right;
-    const int32_t extent = across ? rest.right - rest.left : rest.bottom - rest.top;
-    const int32_t clamped = size < 0 ? 0 : size > extent ? extent : size;
+    const bool leftOrRight = side == StripSide::left || side == StripSide::right;
+    const int32_t extent = leftOrRight ? rest.right - rest.left : rest.bottom - rest.top;
+    const int32_t room = extent > 0 ? extent : 0;
+    const int32_t clamped = size < 0 ? 0 : size > room ? room : size;
     StripRect strip = rest;
     switch (side) {
     case StripSide::left:
@@ -70,4 +39,18 @@ constexpr StripRect cutClampedStrip(StripSide side, int32_t size, StripRect& res
         break;
     }
     return strip;
+}
+
+// Cuts the strip of size along side from rest. False (rest unchanged, strip empty) when nothing
+// of rest would remain; a negative size cuts an empty strip.
+constexpr bool cutStrip(StripSide side, int32_t size, StripRect& rest, StripRect& strip) noexcept {
+    StripRect r = rest;
+    const StripRect s = cutClampedStrip(side, size, r);
+    if (r.empty()) {
+        strip = {0, 0, 0, 0};
+        return false;
+    }
+    rest = r;
+    strip = s;
+    return true;
 }
