@@ -60,8 +60,9 @@ void CControlBar::OnDestroy() {
 CFrameWnd::~CFrameWnd() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-    // A menu still set on a window is destroyed with it; only one that never got there is ours.
-    if (menu_ != nullptr && ::IsMenu(menu_)) ::DestroyMenu(menu_);
+    // The default menu is the frame's until its window is destroyed holding it (OnDestroy then
+    // lets go of it): still here, it never reached the window or was taken off it.
+    if (menu_ != nullptr) ::DestroyMenu(menu_);
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
@@ -82,7 +83,8 @@ BOOL CFrameWnd::SetDefaultMenu(HMENU menu) noexcept {
         ::DrawMenuBar(m_hWnd);
     }
     menu_ = menu;
-    if (previous != nullptr && ::IsMenu(previous)) ::DestroyMenu(previous);
+    // Off the window now (or never on it), so the frame's to destroy.
+    if (previous != nullptr) ::DestroyMenu(previous);
     return TRUE;
 }
 
