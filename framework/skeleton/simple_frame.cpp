@@ -177,9 +177,9 @@ BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
 }
 
 void CMainFrame::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-    if (DrawItemRoutine) DrawItemRoutine(id, item);
+    if (const auto routine = programRoutines().drawItem) routine(id, item);
 }
 
 void CMainFrame::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
-    if (MeasureItemRoutine) MeasureItemRoutine(id, item);
+    if (const auto routine = programRoutines().measureItem) routine(id, item);
 }

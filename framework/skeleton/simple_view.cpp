@@ -84,8 +84,8 @@ void CSIMPLEView::OnVScroll(UINT code, UINT position, HWND) {
 }
 
 BOOL CSIMPLEView::OnMouseWheel(UINT flags, short delta, POINT point) {
-    if (WheelRoutine) {
-        WheelRoutine(flags, delta, point);
+    if (const auto routine = programRoutines().wheel) {
+        routine(flags, delta, point);
         return TRUE;
     }
     int steps = (delta < 0 ? -delta : delta) / WHEEL_DELTA;

@@ -12,9 +12,17 @@ const wchar_t* ScreenModulePath = L"\\screen.mod";
 EnvironmentFlagSet EnvironmentFlags = {};
 uint8_t DriveTable[26] = {};
 int32_t LastPointerX = -1, LastPointerY = -1;
-void (*DrawItemRoutine)(int, DRAWITEMSTRUCT*) = nullptr;
-void (*MeasureItemRoutine)(int, MEASUREITEMSTRUCT*) = nullptr;
-void (*WheelRoutine)(UINT, short, POINT) = nullptr;
+namespace {
+ProgramRoutines g_programRoutines;
+} // namespace
+
+void SetProgramRoutines(const ProgramRoutines& routines) noexcept {
+    g_programRoutines = routines;
+}
+
+const ProgramRoutines& programRoutines() noexcept {
+    return g_programRoutines;
+}
 
 namespace {
 

@@ -22,10 +22,15 @@ extern uint8_t DriveTable[26];
 // The last mouse position of the current screen, for the program (-1 until known).
 extern int32_t LastPointerX, LastPointerY;
 
-// Owner-drawn menu items and the wheel: program-supplied routines, null by default.
-extern void (*DrawItemRoutine)(int id, DRAWITEMSTRUCT* item);
-extern void (*MeasureItemRoutine)(int id, MEASUREITEMSTRUCT* item);
-extern void (*WheelRoutine)(UINT flags, short delta, POINT point);
+// Routines a program may lend the skeleton; a null member leaves the framework's own handling.
+struct ProgramRoutines {
+    void (*drawItem)(int id, DRAWITEMSTRUCT* item) = nullptr;       // owner-drawn menu items
+    void (*measureItem)(int id, MEASUREITEMSTRUCT* item) = nullptr; // their sizes
+    void (*wheel)(UINT flags, short delta, POINT point) = nullptr;  // the mouse wheel, unchanged
+};
+// Set once by the program, typically in its start-up routine; the record is copied.
+void SetProgramRoutines(const ProgramRoutines& routines) noexcept;
+[[nodiscard]] const ProgramRoutines& programRoutines() noexcept;
 
 // Instance numbering between the running copies of one program file.
 void takeInstanceSlot();
