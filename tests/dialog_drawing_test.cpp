@@ -223,6 +223,14 @@ TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTh
 }
 
 TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
+    // The table's button face (the brush of a static that no tab control lends one) made to differ
+    // from the system's, which the tab's page is painted with: by default the two are one colour.
+    const INT face = COLOR_BTNFACE;
+    const COLORREF systemFace = ::GetSysColor(face);
+    const COLORREF tableFace = systemFace == RGB(20, 140, 60) ? RGB(140, 20, 60) : RGB(20, 140, 60);
+    ASSERT_TRUE(::SetSysColors(1, &face, &tableFace));
+    ReloadSystemColours();
+    ASSERT_TRUE(::SetSysColors(1, &face, &systemFace));
     COLORREF underStatic = 0, tabInside = 0;
     HWND source = nullptr, tab = nullptr;
     TestDlg dialog(kObjectsDlg, [](TestDlg& self, int32_t, DlgEvent& event) {
@@ -251,6 +259,8 @@ TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
         return true;
     }});
     EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
+    ReloadSystemColours();
+    EXPECT_NE(underStatic, tableFace) << "not the button-face brush of the table";
     EXPECT_EQ(underStatic, tabInside) << "the static is filled with the tab's page brush";
     EXPECT_EQ(source, tab) << "a push button inside the tab control paints the tab under it";
 }
