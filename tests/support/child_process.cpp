@@ -1,6 +1,7 @@
 // Starting sibling programs.
 #include "child_process.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace pltest {
@@ -32,9 +33,18 @@ Child startSibling(const wchar_t* fileName, const std::wstring& arguments, HANDL
         startup.hStdError = output;
     }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, output != nullptr, 0,
-                        nullptr, nullptr, &startup, &info))
-        return {};
+    // Under load Wine now and then refuses a start that succeeds a moment later; a few tries keep
+    // that from failing a test about something else, and each refusal is told.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, output != nullptr, 0,
+                           nullptr, nullptr, &startup, &info))
+            break;
+        std::fprintf(stderr, "starting %ls failed (error %lu, attempt %d of %d)\n", fileName,
+                     static_cast<unsigned long>(GetLastError()), attempt, kAttempts);
+        if (attempt == kAttempts) return {};
+        Sleep(200);
+    }
     CloseHandle(info.hThread);
     return {plwin::UniqueHandle(info.hProcess), info.dwProcessId};
 }
