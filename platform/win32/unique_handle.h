@@ -82,13 +82,6 @@ struct MemoryDcTraits {
     static void close(pointer h) noexcept { ::DeleteDC(h); }
 };
 
-// Menus that no window holds: once SetMenu gives one to a window, release() it.
-struct MenuTraits {
-    using pointer = HMENU;
-    static constexpr pointer invalid() noexcept { return nullptr; }
-    static void close(pointer h) noexcept { ::DestroyMenu(h); }
-};
-
 // FindFirstFile reports failure with INVALID_HANDLE_VALUE.
 struct FindHandleTraits {
     using pointer = HANDLE;
@@ -106,7 +99,6 @@ template <typename T = HGDIOBJ> using UniqueGdiObject = UniqueResource<GdiObject
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniquePen = UniqueGdiObject<HPEN>;
 using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
-using UniqueMenu = UniqueResource<MenuTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 
 // An object selected into a DC for one scope; the DC gets back what it had, so the object can be
