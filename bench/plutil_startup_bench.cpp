@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kRuns = 31;
 constexpr DWORD kStartTimeoutMs = 20000;
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.3;
 constexpr WPARAM kCloseCommand = 9997;
 
 bool isFrame(HWND window) {

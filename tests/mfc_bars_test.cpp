@@ -486,6 +486,23 @@ TEST_F(Bars, StatusPaneTextIsSetAndRead) {
     EXPECT_EQ(edges[1], -1);
 }
 
+// The bar's bottom-right corner is the size grip of the sizable frame, as the status control's
+// was: the system's hit test finds the frame's corner there, and the pane elsewhere.
+TEST_F(Bars, StatusBarCornerIsTheFramesSizeGrip) {
+    RECT bar{};
+    GetWindowRect(frame.statusBar.m_hWnd, &bar);
+    const auto hit = [&](int x, int y) {
+        return frame.statusBar.SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    };
+    EXPECT_EQ(hit(bar.right - 2, bar.bottom - 2), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(bar.left + 10, bar.bottom - 2), HTCLIENT);
+    RECT pane{};
+    ASSERT_TRUE(frame.statusBar.SendMessageW(SB_GETRECT, 0, reinterpret_cast<LPARAM>(&pane)));
+    EXPECT_EQ(pane.left, 0);
+    EXPECT_EQ(pane.right, bar.right - bar.left);
+    EXPECT_FALSE(frame.statusBar.SendMessageW(SB_GETRECT, 1, reinterpret_cast<LPARAM>(&pane)));
+}
+
 // The pane's text is drawn where the pane lies after the frame has given the bar its size: dark
 // text pixels inside the pane's left half, where "Ready to go" starts.
 TEST_F(Bars, StatusPaneTextIsDrawnInTheSizedBar) {

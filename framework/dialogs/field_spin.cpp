@@ -5,6 +5,7 @@
 // list ran out of room.
 #include "dlg_fields.h"
 #include "field_formats.h"
+#include "mfc_common_controls.h"
 
 #include <commctrl.h>
 
@@ -43,8 +44,7 @@ HWND spinOf(const DlgContext& context, HWND dialog, HWND field) noexcept {
 }
 
 HWND makeSpin(HWND dialog, HWND field) noexcept {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_UPDOWN_CLASS};
-    ::InitCommonControlsEx(&classes);
+    if (!plmfc::initCommonControls(ICC_UPDOWN_CLASS)) return nullptr;
     // A child of the dialog: the dialog's window destroys it with the others.
     const HWND spin = ::CreateWindowExW(
         0, UPDOWN_CLASSW, L"",

@@ -8,12 +8,9 @@
 #include "runtime_state.h"
 #include "skeleton.h"
 
-#include <commctrl.h>
 #include <stdlib.h>
 
 BOOL CSIMPLEApp::InitInstance() {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
     CTR_WinApp::InitInstance();
     if (m_nCmdShow == SW_SHOWDEFAULT) m_nCmdShow = SW_SHOWNORMAL;
     fillDriveTable();

@@ -2,6 +2,8 @@
 // DDX_Control attaches a template's control to its wrapper.
 #include "mfc_controls.h"
 
+#include "mfc_common_controls.h"
+
 namespace {
 
 LRESULT ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) noexcept {
@@ -62,8 +64,7 @@ int CListBox::GetCount() const noexcept {
 }
 
 BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_UPDOWN_CLASS};
-    ::InitCommonControlsEx(&classes);
+    if (!plmfc::initCommonControls(ICC_UPDOWN_CLASS)) return FALSE;
     return CreateEx(0, UPDOWN_CLASSW, L"", style, rect, parent, id);
 }
 HWND CSpinButtonCtrl::SetBuddy(HWND buddy) noexcept {

@@ -3,6 +3,7 @@
 #include "mfc_dialog.h"
 
 #include "mfc_app.h"
+#include "mfc_common_controls.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ HWND CDialog::makeWindow(UINT templateId, const DLGTEMPLATE* dialogTemplate, HWN
     attached_ = false;
     ended_ = false;
     m_nModalResult = -1;
+    // A template may name any of the common controls; their classes must exist before it is read.
+    plmfc::initCommonControls(ICC_WIN95_CLASSES);
     const auto self = reinterpret_cast<LPARAM>(this);
     const HWND window =
         dialogTemplate != nullptr

@@ -1,5 +1,6 @@
-// The status bar over the system's status control. The frame owns its geometry (the control is
-// told neither to align nor to size itself); the panes are laid out again on every size change.
+// The status bar as a window of the layer's own. The frame owns its geometry; the panes are laid
+// out again on every size change. The borders and gaps are the status control's, so the bar keeps
+// the height and the pane rectangles it had over that control.
 #include "mfc_statusbar.h"
 
 #include "mfc_app.h"
@@ -9,25 +10,29 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
+#include <cwchar>
 
 namespace {
 
-// The font the control draws with (the system's GUI font until someone sets another).
-HFONT controlFont(HWND control) noexcept {
-    const auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
-    return font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+constexpr int kBorderY = 2; // above the panes, and as the height's margin below
+constexpr int kGap = 2;     // between two panes
+
+// The reading messages answer a length in the low word and the drawing type (0) in the high one.
+LRESULT lengthAnswer(int length) noexcept {
+    return length < 0 ? 0 : static_cast<LRESULT>(static_cast<unsigned>(length) & 0xFFFFu);
 }
 
 } // namespace
 
 BOOL CMFCStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     if (parent == nullptr || parent->m_hWnd == nullptr) return FALSE;
-    DWORD windowStyle = takeBarStyle(style) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
-    if ((::GetWindowLongW(parent->m_hWnd, GWL_STYLE) & WS_THICKFRAME) != 0) {
-        windowStyle |= SBARS_SIZEGRIP;
+    grip_ = (::GetWindowLongW(parent->m_hWnd, GWL_STYLE) & WS_THICKFRAME) != 0;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        ownFont_.reset(::CreateFontIndirectW(&metrics.lfStatusFont));
     }
-    if (!CreateEx(0, STATUSCLASSNAMEW, L"", windowStyle, RECT{0, 0, 0, 0}, parent, id)) {
+    if (!CreateEx(0, nullptr, L"", takeBarStyle(style), RECT{0, 0, 0, 0}, parent, id)) {
         return FALSE;
     }
     const UINT oneTextPane = 0;
@@ -39,28 +44,39 @@ BOOL CMFCStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     return TRUE;
 }
 
+void CMFCStatusBar::OnDestroy() {
+    CControlBar::OnDestroy();
+    ownFont_.reset();
+    setFont_ = nullptr;
+}
+
+HFONT CMFCStatusBar::font() const noexcept {
+    if (setFont_ != nullptr) return setFont_;
+    if (ownFont_) return ownFont_.get();
+    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
 BOOL CMFCStatusBar::SetIndicators(const UINT* ids, int count) {
     if (m_hWnd == nullptr || count < 0 || count > maxPanes || (count > 0 && ids == nullptr)) {
         return FALSE;
     }
     CClientDC dc(m_hWnd);
-    const HGDIOBJ oldFont = dc.SelectObject(controlFont(m_hWnd));
-    int borders[3] = {};
-    SendMessageW(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    const HGDIOBJ oldFont = dc.SelectObject(font());
     paneCount_ = count;
     for (int i = 0; i < count; ++i) {
         ids_[i] = ids[i];
         widths_[i] = 0;
+        texts_[i][0] = L'\0';
         if (ids[i] == 0) continue;
-        wchar_t text[256] = L"";
-        const int length = ::LoadStringW(AfxGetInstanceHandle(), ids[i], text, 256);
+        const int length =
+            ::LoadStringW(AfxGetInstanceHandle(), ids[i], texts_[i], paneTextChars + 1);
         // Room for the text, the pane's edges and the gap before the next pane.
-        widths_[i] = dc.GetTextExtent(text, length).cx + 2 * ::GetSystemMetrics(SM_CXEDGE) +
-                     2 * borders[0] + borders[2] + 4;
-        SendMessageW(SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        widths_[i] =
+            dc.GetTextExtent(texts_[i], length).cx + 2 * ::GetSystemMetrics(SM_CXEDGE) + kGap + 4;
     }
     dc.SelectObject(oldFont);
     layOutPanes();
+    Invalidate();
     return TRUE;
 }
 
@@ -77,40 +93,113 @@ int CMFCStatusBar::CommandToIndex(UINT id) const noexcept {
 
 BOOL CMFCStatusBar::SetPaneText(int index, const wchar_t* text, BOOL update) {
     if (m_hWnd == nullptr || index < 0 || index >= paneCount_) return FALSE;
-    const BOOL done = static_cast<BOOL>(SendMessageW(SB_SETTEXTW, static_cast<WPARAM>(index),
-                                                     reinterpret_cast<LPARAM>(text ? text : L"")));
+    const wchar_t* from = text != nullptr ? text : L"";
+    const std::size_t length = std::min<std::size_t>(std::wcslen(from), paneTextChars);
+    std::wmemcpy(texts_[index], from, length);
+    texts_[index][length] = L'\0';
+    RECT pane{};
+    if (paneRect(index, pane)) ::InvalidateRect(m_hWnd, &pane, FALSE);
     if (update) UpdateWindow();
-    return done;
+    return TRUE;
 }
 
-int CMFCStatusBar::GetPaneText(int index, wchar_t* buffer, int size) const {
-    if (m_hWnd == nullptr || index < 0 || index >= paneCount_) return -1;
-    const int length = LOWORD(::SendMessageW(m_hWnd, SB_GETTEXTLENGTHW, index, 0));
-    // The control copies without a limit: read into room of its own size, then copy what fits.
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(m_hWnd, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text.data()));
-    text[static_cast<size_t>(length)] = L'\0';
+int CMFCStatusBar::copyPaneText(int index, wchar_t* buffer, int size) const noexcept {
+    if (index < 0 || index >= paneCount_) return -1;
+    const int length = static_cast<int>(std::wcslen(texts_[index]));
     if (buffer != nullptr && size > 0) {
         const int copied = std::min(length, size - 1);
-        std::copy_n(text.data(), copied, buffer);
+        std::wmemcpy(buffer, texts_[index], static_cast<std::size_t>(copied));
         buffer[copied] = L'\0';
     }
     return length;
 }
 
+int CMFCStatusBar::GetPaneText(int index, wchar_t* buffer, int size) const {
+    if (m_hWnd == nullptr) return -1;
+    return copyPaneText(index, buffer, size);
+}
+
+bool CMFCStatusBar::paneRect(int index, RECT& pane) const noexcept {
+    if (m_hWnd == nullptr || index < 0 || index >= paneCount_) return false;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    pane.left = index == 0 ? 0 : edges_[index - 1] + kGap;
+    pane.right = edges_[index] == -1 ? client.right : edges_[index];
+    pane.top = kBorderY;
+    pane.bottom = client.bottom;
+    return true;
+}
+
 SIZE CMFCStatusBar::CalcFixedLayout(const RECT& available) {
     if (m_hWnd == nullptr) return SIZE{0, 0};
     CClientDC dc(m_hWnd);
-    const HGDIOBJ oldFont = dc.SelectObject(controlFont(m_hWnd));
+    const HGDIOBJ oldFont = dc.SelectObject(font());
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
     dc.SelectObject(oldFont);
-    int borders[3] = {};
-    ::SendMessageW(m_hWnd, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-    const LONG height = metrics.tmHeight + 2 * borders[1] + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
+    const LONG height = metrics.tmHeight + 2 * kBorderY + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
     const LONG width = available.right - available.left;
     return m_dockSide == DockSide::left || m_dockSide == DockSide::right ? SIZE{height, width}
                                                                          : SIZE{width, height};
+}
+
+LRESULT CMFCStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const int room = static_cast<int>(std::min<WPARAM>(wParam, paneTextChars + 1));
+        if (buffer == nullptr || room == 0) return 0;
+        buffer[0] = L'\0';
+        return copyPaneText(0, buffer, room) < 0 ? 0 : static_cast<LRESULT>(std::wcslen(buffer));
+    }
+    case WM_GETTEXTLENGTH:
+        return paneCount_ > 0 ? static_cast<LRESULT>(std::wcslen(texts_[0])) : 0;
+    case SB_GETTEXTW:
+        // The caller's buffer holds the whole text, as it asked SB_GETTEXTLENGTH before.
+        return lengthAnswer(copyPaneText(static_cast<int>(wParam),
+                                         reinterpret_cast<wchar_t*>(lParam), paneTextChars + 1));
+    case SB_GETTEXTLENGTHW:
+        return lengthAnswer(copyPaneText(static_cast<int>(wParam), nullptr, 0));
+    case SB_SETTEXTW:
+        return SetPaneText(static_cast<int>(wParam & 0xFF),
+                           reinterpret_cast<const wchar_t*>(lParam), FALSE);
+    case SB_GETPARTS: {
+        auto* edges = reinterpret_cast<int*>(lParam);
+        const int asked = std::min(static_cast<int>(wParam), paneCount_);
+        if (edges != nullptr) std::copy_n(edges_, std::max(asked, 0), edges);
+        return paneCount_;
+    }
+    case SB_GETRECT:
+        return lParam != 0 && paneRect(static_cast<int>(wParam), *reinterpret_cast<RECT*>(lParam));
+    case WM_SETFONT:
+        setFont_ = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam) != 0) Invalidate();
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font());
+    case WM_NCHITTEST:
+        if (grip_) {
+            RECT client{};
+            GetClientRect(&client);
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::ScreenToClient(m_hWnd, &at);
+            const int side = ::GetSystemMetrics(SM_CXVSCROLL);
+            if (at.x >= client.right - side && at.y >= client.bottom - side) return HTBOTTOMRIGHT;
+        }
+        break;
+    case WM_NCLBUTTONDOWN:
+        // The grip sizes the frame, not the bar: the frame's own sizing loop takes the drag.
+        if (wParam == HTBOTTOMRIGHT) {
+            if (CWnd* top = GetParentFrame(); top != nullptr) {
+                ::SendMessageW(top->m_hWnd, WM_NCLBUTTONDOWN, wParam, lParam);
+                return 0;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
 }
 
 void CMFCStatusBar::OnPaint() {
@@ -119,23 +208,19 @@ void CMFCStatusBar::OnPaint() {
     GetClientRect(&client);
     const CBrush face(CMFCVisualManager::GetInstance()->GetFaceColour());
     dc.FillRect(client, face);
-    const HGDIOBJ oldFont = dc.SelectObject(controlFont(m_hWnd));
+    const HGDIOBJ oldFont = dc.SelectObject(font());
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
     for (int i = 0; i < paneCount_; ++i) {
         RECT pane{};
-        if (!SendMessageW(SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&pane))) {
-            continue;
-        }
+        if (!paneRect(i, pane)) continue;
         ::DrawEdge(dc, &pane, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        wchar_t text[512] = L"";
-        GetPaneText(i, text, 512);
         ::InflateRect(&pane, -2, 0);
-        ::DrawTextW(dc, text, -1, &pane,
+        ::DrawTextW(dc, texts_[i], -1, &pane,
                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     dc.SelectObject(oldFont);
-    if ((::GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) != 0) {
+    if (grip_) {
         const int side = ::GetSystemMetrics(SM_CXVSCROLL);
         RECT grip{client.right - side, client.bottom - side, client.right, client.bottom};
         ::DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
@@ -162,10 +247,8 @@ void CMFCStatusBar::layOutPanes() noexcept {
         if (widths_[i] == 0) ++stretching;
     }
     // The size grip takes its corner; the panes end before it.
-    const bool grip = (::GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) != 0;
-    const int usable = client.right - (grip ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int usable = client.right - (grip_ ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
     const int spare = std::max(0, usable - fixed);
-    int edges[maxPanes] = {};
     int right = 0, stretched = 0;
     for (int i = 0; i < paneCount_; ++i) {
         int width = widths_[i];
@@ -176,15 +259,8 @@ void CMFCStatusBar::layOutPanes() noexcept {
                                             : spare / stretching;
         }
         right += width;
-        edges[i] = right;
+        edges_[i] = right;
     }
-    // The control computes its panes' rectangles (for SB_GETRECT and for what a new text makes it
-    // repaint) only when the edges change, and the last edge, -1, never does: without a change
-    // the rectangles of the first layout, made at width 0, would stay. So the edges go once with
-    // the real end and then as they are meant, the last pane reaching the control's end (under
-    // the grip).
-    edges[paneCount_ - 1] = client.right + 1;
-    SendMessageW(SB_SETPARTS, static_cast<WPARAM>(paneCount_), reinterpret_cast<LPARAM>(edges));
-    edges[paneCount_ - 1] = -1;
-    SendMessageW(SB_SETPARTS, static_cast<WPARAM>(paneCount_), reinterpret_cast<LPARAM>(edges));
+    // The last pane reaches the bar's end, under the grip.
+    edges_[paneCount_ - 1] = -1;
 }

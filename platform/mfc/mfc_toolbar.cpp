@@ -4,6 +4,7 @@
 #include "mfc_toolbar.h"
 
 #include "mfc_app.h"
+#include "mfc_common_controls.h"
 #include "mfc_gdi.h"
 #include "mfc_visualmanager.h"
 
@@ -26,7 +27,8 @@ CMFCToolBarImages::~CMFCToolBarImages() {
 }
 
 int CMFCToolBarImages::GetCount() const noexcept {
-    return list_ != nullptr ? ::ImageList_GetImageCount(list_) : 0;
+    // A list exists only once the library is loaded.
+    return list_ != nullptr ? plmfc::commonControls()->imageListGetImageCount(list_) : 0;
 }
 
 BOOL CMFCToolBarImages::SetImageSize(SIZE size) noexcept {
@@ -45,19 +47,21 @@ int CMFCToolBarImages::AddImage(HBITMAP strip, int imageCount) noexcept {
         return -1;
     }
     if (info.bmWidth < imageCount * size_.cx || info.bmHeight < size_.cy) return -1;
+    const plmfc::CommonControlCalls* library = plmfc::commonControls();
+    if (library == nullptr) return -1;
     if (list_ == nullptr) {
-        list_ = ::ImageList_Create(size_.cx, size_.cy, ILC_COLOR32, imageCount, 16);
+        list_ = library->imageListCreate(size_.cx, size_.cy, ILC_COLOR32, imageCount, 16);
         if (list_ == nullptr) return -1;
     }
     const int first = GetCount();
-    if (::ImageList_Add(list_, strip, nullptr) < 0) return -1;
+    if (library->imageListAdd(list_, strip, nullptr) < 0) return -1;
     // A wider strip brings more images than asked for; only the asked ones stay.
-    while (GetCount() > first + imageCount) ::ImageList_Remove(list_, GetCount() - 1);
+    while (GetCount() > first + imageCount) library->imageListRemove(list_, GetCount() - 1);
     return first;
 }
 
 void CMFCToolBarImages::Clear() noexcept {
-    if (list_ != nullptr) ::ImageList_Destroy(list_);
+    if (list_ != nullptr) plmfc::commonControls()->imageListDestroy(list_);
     list_ = nullptr;
 }
 
@@ -87,6 +91,7 @@ BOOL CMFCToolBar::Create(CWnd* parent, DWORD style, UINT id) {
 
 BOOL CMFCToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id) {
     if (parent == nullptr || parent->m_hWnd == nullptr) return FALSE;
+    if (!plmfc::initCommonControls(ICC_BAR_CLASSES)) return FALSE;
     const DWORD windowStyle = takeBarStyle(style) | (ctrlStyle & 0xFFFF) | TBSTYLE_TOOLTIPS |
                               CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, L"", windowStyle, RECT{0, 0, 0, 0}, parent, id)) {

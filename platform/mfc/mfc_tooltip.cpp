@@ -1,9 +1,10 @@
 // CToolTipCtrl: each call is one message to the system's tool tip control.
 #include "mfc_tooltip.h"
 
+#include "mfc_common_controls.h"
+
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) noexcept {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&classes);
+    if (!plmfc::initCommonControls(ICC_WIN95_CLASSES)) return FALSE;
     const RECT anywhere{CW_USEDEFAULT, 0, 0, 0};
     if (!CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, anywhere, parent, 0)) {
         return FALSE;
