@@ -26,6 +26,7 @@ BOOL CSIMPLEApp::InitInstance() {
                                           &createObject<CSIMPLEView, CView>));
     if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr)) OnFileNew();
     if (!m_pMainWnd) return FALSE;
+    if (const auto routine = programRoutines().windowMade) routine();
     m_pMainWnd->ShowWindow((AppStyle & AS_START_HIDDEN) ? SW_HIDE : m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     return TRUE;

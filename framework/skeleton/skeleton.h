@@ -27,6 +27,9 @@ struct ProgramRoutines {
     void (*drawItem)(int id, DRAWITEMSTRUCT* item) = nullptr;       // owner-drawn menu items
     void (*measureItem)(int id, MEASUREITEMSTRUCT* item) = nullptr; // their sizes
     void (*wheel)(UINT flags, short delta, POINT point) = nullptr;  // the mouse wheel, unchanged
+    // The main window is made and not yet shown: what its first paint must show (title, menu
+    // texts) is set here, so the window is not drawn twice.
+    void (*windowMade)() = nullptr;
 };
 // Set once by the program, typically in its start-up routine; the record is copied.
 void SetProgramRoutines(const ProgramRoutines& routines) noexcept;

@@ -1,8 +1,9 @@
 // PLUtil's start-up and main routine on the framework's template application: the screen module
-// path and the options file before the window exists; then the title, the service question
-// (answered on its own thread, collected after the first connect or, when the service manager
-// answers later, at a menu update), the menu texts, the relay handler, output on the view, the
-// first connect and the event loop with the keys f, t and F5 and the reconnect attempts.
+// path and the options file before the window exists; the title and the menu texts once the window
+// is made, before it is first drawn; then the service question (answered on its own thread,
+// collected after the first connect or, when the service manager answers later, at a menu update),
+// the relay handler, output on the view, the first connect and the event loop with the keys f, t
+// and F5 and the reconnect attempts.
 #include "util_state.h"
 
 #include "events.h"
@@ -85,7 +86,7 @@ bool applyCommandTexts(HMENU menu) noexcept {
 }
 
 // Command items get their texts at every depth, menu-bar titles by position. The resource
-// already carries the default texts, so the bar is drawn again only when a text changed.
+// already carries the default texts, so the bar is measured again only when a text changed.
 void applyMenuTexts() noexcept {
     CMFCMenuBar* bar = GetMenuBar();
     const HMENU menu = bar ? bar->GetHMenu() : nullptr;
@@ -97,6 +98,17 @@ void applyMenuTexts() noexcept {
             changed |= setItemText(menu, static_cast<UINT>(entry.id), entry.text);
     }
     if (changed) bar->Repaint();
+}
+
+// The window is made and not yet shown: its first paint shows the title with the instance number
+// and the menu in the text table's language, and nothing is drawn twice.
+void prepareWindow() {
+    UtilState& state = utilState();
+    std::swprintf(state.title, sizeof state.title / sizeof(wchar_t), L"PLUtil (%d)",
+                  static_cast<int>(InstanceNumber));
+    if (MainScreen && MainScreen->ownerWindow) SetWindowTitle(MainScreen->ownerWindow, state.title);
+    state.frame = mainWindow();
+    applyMenuTexts();
 }
 
 // The utility never holds up the end of a Windows session.
@@ -150,17 +162,15 @@ HWND mainWindow() noexcept {
 int32_t ProgramPreInit(int, wchar_t**) {
     setScreenModulePath();
     readOptionsFile();
+    ProgramRoutines routines;
+    routines.windowMade = prepareWindow;
+    SetProgramRoutines(routines);
     return 1;
 }
 
 int32_t ProgramMain(int, wchar_t**) {
     UtilState& state = utilState();
-    std::swprintf(state.title, sizeof state.title / sizeof(wchar_t), L"PLUtil (%d)",
-                  static_cast<int>(InstanceNumber));
-    if (MainScreen && MainScreen->ownerWindow) SetWindowTitle(MainScreen->ownerWindow, state.title);
-    state.frame = mainWindow();
     startServiceProbe();
-    applyMenuTexts();
     SetButtonTexts(uiText(L"_OK_"), uiText(L"CANC"), uiText(L"CLOS"));
     state.relayMsg = PL_DumpMessage();
     RegisterMessageHandler(state.relayMsg, onRelayMessage);
