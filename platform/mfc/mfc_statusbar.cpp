@@ -27,11 +27,6 @@ LRESULT lengthAnswer(int length) noexcept {
 BOOL CMFCStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     if (parent == nullptr || parent->m_hWnd == nullptr) return FALSE;
     grip_ = (::GetWindowLongW(parent->m_hWnd, GWL_STYLE) & WS_THICKFRAME) != 0;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        ownFont_.reset(::CreateFontIndirectW(&metrics.lfStatusFont));
-    }
     if (!CreateEx(0, nullptr, L"", takeBarStyle(style), RECT{0, 0, 0, 0}, parent, id)) {
         return FALSE;
     }
@@ -46,14 +41,11 @@ BOOL CMFCStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 
 void CMFCStatusBar::OnDestroy() {
     CControlBar::OnDestroy();
-    ownFont_.reset();
     setFont_ = nullptr;
 }
 
 HFONT CMFCStatusBar::font() const noexcept {
-    if (setFont_ != nullptr) return setFont_;
-    if (ownFont_) return ownFont_.get();
-    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    return setFont_ != nullptr ? setFont_ : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 BOOL CMFCStatusBar::SetIndicators(const UINT* ids, int count) {

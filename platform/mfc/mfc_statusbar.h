@@ -9,7 +9,6 @@
 #pragma once
 
 #include "mfc_frame.h"
-#include "unique_handle.h"
 
 class CMFCStatusBar : public CControlBar {
   public:
@@ -52,7 +51,6 @@ class CMFCStatusBar : public CControlBar {
     int edges_[maxPanes] = {};  // each pane's right edge, laid out at every size change
     wchar_t texts_[maxPanes][paneTextChars + 1] = {};
     int paneCount_ = 0;
-    bool grip_ = false;                     // in a sizable frame: the corner drags the frame's size
-    HFONT setFont_ = nullptr;               // WM_SETFONT's, not ours
-    plwin::UniqueGdiObject<HFONT> ownFont_; // the system's status-bar font
+    bool grip_ = false;       // in a sizable frame: the corner drags the frame's size
+    HFONT setFont_ = nullptr; // WM_SETFONT's, not ours; without one the system's GUI font
 };
