@@ -177,13 +177,14 @@ TEST_F(LibraryFiles, ASmallSlackLeavesTheNeighbourAlone) {
     fileClose(h);
 }
 
-// The entry is written back at close; when that fails, the close does too.
-TEST_F(LibraryFiles, AFailedWriteBackFailsTheClose) {
+// A writer reads the library through its view, and while a view exists the system refuses to cut
+// the file short: no one can take the entry away under an open member, and the close writes it
+// back with the member's new content.
+TEST_F(LibraryFiles, AWriterKeepsTheLibraryFromBeingCutShort) {
     ASSERT_TRUE(put(L"m.txt", "content"));
     FileHandle h = nullptr;
     ASSERT_EQ(openHeld(L"m.txt", FO_WRITE, h), 0u);
     const std::int64_t entry = h->entryPosition;
-    // Someone cuts the library short, entry and all.
     HANDLE other =
         CreateFileW(lib.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -191,10 +192,14 @@ TEST_F(LibraryFiles, AFailedWriteBackFailsTheClose) {
     LARGE_INTEGER cut{};
     cut.QuadPart = entry;
     EXPECT_TRUE(SetFilePointerEx(other, cut, nullptr, FILE_BEGIN));
-    EXPECT_TRUE(SetEndOfFile(other));
+    EXPECT_FALSE(SetEndOfFile(other));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
     CloseHandle(other);
-    EXPECT_FALSE(fileClose(h));
-    EXPECT_EQ(lastFileError, FERR_LIBRARY_DAMAGED);
+    const std::string text = "new content";
+    EXPECT_EQ(fileWrite(h, text.data(), static_cast<int>(text.size())),
+              static_cast<int>(text.size()));
+    EXPECT_TRUE(fileClose(h)) << lastFileError;
+    EXPECT_EQ(get(L"m.txt"), text);
 }
 
 // Deleting what is not there changes nothing, least of all the library.

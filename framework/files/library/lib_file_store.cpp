@@ -2,6 +2,7 @@
 // positioned ReadFile; writes through positioned WriteFile, so no shared file pointer is relied on.
 #include "lib_file_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -47,9 +48,15 @@ void FileStore::mapFile(std::int64_t bytes) noexcept {
     viewBytes_ = bytes;
 }
 
+void FileStore::setWriting(bool writing) noexcept {
+    writing_ = writing;
+    writtenEnd_ = writing ? size() : 0;
+}
+
 bool FileStore::viewCovers(std::int64_t end) noexcept {
     if (end <= viewBytes_) return true;
     if (!viewAllowed_) return false;
+    if (writing_ && viewBytes_ > 0 && writtenEnd_ - viewBytes_ < viewBytes_ / 8) return false;
     const std::int64_t now = size();
     if (now < end || now <= unmappable_) return false;
     mapFile(now);
@@ -84,6 +91,7 @@ std::size_t FileStore::writeAt(std::int64_t offset, const void* data, std::size_
     OVERLAPPED o = at(offset);
     DWORD put = 0;
     if (!::WriteFile(handle, data, static_cast<DWORD>(n), &put, &o)) error_ = ::GetLastError();
+    if (writing_) writtenEnd_ = std::max(writtenEnd_, offset + static_cast<std::int64_t>(put));
     return put;
 }
 

@@ -26,6 +26,12 @@ class FileStore final : public ByteStore {
 
     // Off unmaps the view at once and keeps reads on ReadFile until it is allowed again.
     void allowView(bool allowed) noexcept;
+    // While this store's handle is the file's one writer, its appends outgrow any view again and
+    // again, and each new view pays for its pages once more (a first touch of a page costs about
+    // as much as a read of a whole block). So while writing, the view keeps serving the bytes it
+    // covers, the bytes past it are read with ReadFile, and the file is mapped again only once it
+    // has grown by an eighth: a writer of n blocks makes about log(n) views, not n.
+    void setWriting(bool writing) noexcept;
 
   private:
     // True when [offset, end) lies inside a view, mapping the file again if it grew past it.
@@ -35,6 +41,8 @@ class FileStore final : public ByteStore {
 
     std::uint32_t error_ = 0;
     bool viewAllowed_ = false;
+    bool writing_ = false;
+    std::int64_t writtenEnd_ = 0; // while writing: the file's end as this writer made it
     std::optional<plwin::MappedView> view_;
     std::int64_t viewBytes_ = 0;   // file bytes the view shows
     std::int64_t unmappable_ = -1; // a length that could not be mapped: not tried again

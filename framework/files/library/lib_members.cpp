@@ -24,13 +24,10 @@ void dropWriteLock(LibraryDescriptor& lib) noexcept {
     lib.writeLocked = false;
 }
 
-// From a write open to its close the library keeps no view and reads with ReadFile. The writer's
-// appends outgrow any view again and again, and each new view pays for its pages once more (a
-// first touch of a page costs about as much as a read of a whole block), so a writer's walk is
-// cheaper read block by block. Without a view the file's length is not pinned either, as it is
-// not for any other writer of a file. The view returns when the writer closes.
+// From a write open to its close the library's view is made again only now and then (see
+// FileStore::setWriting): the writer's appends would outgrow each new one at once.
 void writerHolds(LibraryDescriptor& lib, bool holds) noexcept {
-    lib.store.allowView(!holds);
+    lib.store.setWriting(holds);
 }
 
 // The library of a slot bound to a member, nullptr for any other slot.
