@@ -290,6 +290,7 @@ TEST(Skeleton, DoubleClicksArriveAsSuchOnlyWhenTheStyleAsksForThem) {
 TEST(Skeleton, StatusTextsAndToolTipsComeFromTheProgram) {
     Probe probe(L"skeleton_probe_tools.exe", L"");
     ASSERT_FALSE(probe.waitFor("ready").empty());
+    probe.settle(); // a late pointer event on the view would put the idle text back
     HWND frame = probe.frame();
     SendMessageW(frame, WM_MENUSELECT, MAKEWPARAM(100, MF_HILITE), 0);
     SendMessageW(frame, WM_APP + 3, 0, 0);
