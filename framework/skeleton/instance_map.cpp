@@ -33,15 +33,18 @@ void mapName(wchar_t* name, size_t capacity) {
     wchar_t path[kPathChars];
     DWORD n = GetModuleFileNameW(nullptr, path, kPathChars);
     if (n == 0 || n >= kPathChars) path[0] = L'\0';
-    wchar_t longPath[kPathChars];
-    DWORD m = GetLongPathNameW(path, longPath, kPathChars);
-    if (m > 0 && m < kPathChars) wcscpy(path, longPath);
     plwin::UniqueFile file(CreateFileW(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (file && GetFileInformationByHandle(file.get(), &info)) {
         swprintf(path, kPathChars, L"%lX%lX%lX", info.dwVolumeSerialNumber, info.nFileIndexHigh,
                  info.nFileIndexLow);
+    } else {
+        // The long form names the file alike for every way to it; it walks each folder of the
+        // path, so only this fallback pays for it.
+        wchar_t longPath[kPathChars];
+        DWORD m = GetLongPathNameW(path, longPath, kPathChars);
+        if (m > 0 && m < kPathChars) wcscpy(path, longPath);
     }
     swprintf(name, capacity, L"%ls_ShareMem", path);
 }
