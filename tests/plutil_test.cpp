@@ -247,7 +247,7 @@ TEST_F(PLUtilTest, AutomaticReconnectStartsNoServiceAndFindsAServerThatIsBack) {
 }
 
 // A service control manager that answers the question whether the service is registered only
-// after the main routine stopped waiting for it: the answer counts when it comes. The server runs
+// after the menu update stopped waiting for it: the answer counts when it comes. The server runs
 // as a console process, so connecting does not need the manager.
 TEST_F(PLUtilTest, StartAsServiceTakesALateAnswerOfTheServiceManager) {
     pltest::ServerProcess console;
@@ -257,7 +257,7 @@ TEST_F(PLUtilTest, StartAsServiceTakesALateAnswerOfTheServiceManager) {
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
     ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
-    // Answered once the main routine has given up waiting: no answer yet.
+    // The menu update waits for the answer within the question's time limit, then greys.
     EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed);
     manager.reset();
     long states = -1;

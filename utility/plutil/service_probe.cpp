@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<ServiceAnswer> answer{ServiceAnswer::pending};
 plwin::UniqueHandle probeThread;
+ULONGLONG questionTick = 0;
 
 bool serviceRegistered() noexcept {
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
@@ -34,14 +35,18 @@ DWORD WINAPI probe(void*) {
 
 void startServiceProbe() noexcept {
     if (probeThread) return;
+    questionTick = GetTickCount64();
     probeThread.reset(CreateThread(nullptr, 0, probe, nullptr, 0, nullptr));
 }
 
-ServiceAnswer awaitServiceAnswer(DWORD waitMs) noexcept {
+ServiceAnswer awaitServiceAnswer() noexcept {
     if (!probeThread) {
         if (answer.load() == ServiceAnswer::pending) answer.store(ask());
         return answer.load();
     }
+    const ULONGLONG waited = GetTickCount64() - questionTick;
+    const DWORD waitMs =
+        waited < kServiceAnswerWaitMs ? static_cast<DWORD>(kServiceAnswerWaitMs - waited) : 0;
     if (WaitForSingleObject(probeThread.get(), waitMs) != WAIT_OBJECT_0)
         return ServiceAnswer::pending;
     probeThread.reset();

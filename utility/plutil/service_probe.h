@@ -1,8 +1,9 @@
 // Whether the server's service is registered, asked of the service control manager on a thread
-// of its own. The first connection to the manager costs more than the rest of the main routine
-// up to the first connect, and nothing reads the answer before the event loop, so the main
-// routine asks at its service step and collects the answer once it has connected. A manager that
-// answers later than that is still heard: its answer counts whenever it comes.
+// of its own. Asked before the first connect, the question slowed that connect down by a few
+// milliseconds, and only the menu update and the start-as-service command read the answer, so the
+// main routine asks once it has connected. Whoever needs the answer waits for it, all of them
+// together at most kServiceAnswerWaitMs from the question; a manager that answers later than that
+// is still heard: its answer counts whenever it comes.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,9 @@ enum class ServiceAnswer : int { pending, registered, absent };
 // Starts the question; without a thread the answer is asked for when it is awaited.
 void startServiceProbe() noexcept;
 
-// The answer (registered: the service could be opened for execution), waiting for it at most
-// waitMs; pending while the manager has not answered yet.
-[[nodiscard]] ServiceAnswer awaitServiceAnswer(DWORD waitMs) noexcept;
+// The answer (registered: the service could be opened for execution), waiting for it until
+// kServiceAnswerWaitMs after the question was started at the latest; pending while the manager
+// has not answered yet.
+[[nodiscard]] ServiceAnswer awaitServiceAnswer() noexcept;
+
+inline constexpr DWORD kServiceAnswerWaitMs = 5000;

@@ -67,7 +67,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
     case kSystemFont:
         return systemFontSelected() ? CS_CHECKED : 0;
     case kStartService:
-        takeServiceAnswer(0); // a service manager that answered late
+        takeServiceAnswer();
         if (state.serviceState == ServiceState::CheckAgain) checkService();
         return state.serviceState == ServiceState::Disabled ? CS_DISABLED : 0;
     default:
@@ -109,6 +109,7 @@ void stopServer() noexcept {
 
 void startAsService() noexcept {
     UtilState& state = utilState();
+    takeServiceAnswer();
     if (state.serviceState == ServiceState::Disabled) return;
     DWORD error = 0;
     {

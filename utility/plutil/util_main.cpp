@@ -1,9 +1,9 @@
 // PLUtil's start-up and main routine on the framework's template application: the screen module
 // path and the options file before the window exists; the title and the menu texts once the window
-// is made, before it is first drawn; then the service question (answered on its own thread,
-// collected after the first connect or, when the service manager answers later, at a menu update),
-// the relay handler, output on the view, the first connect and the event loop with the keys f, t
-// and F5 and the reconnect attempts.
+// is made, before it is first drawn; then the relay handler, output on the view, the first
+// connect, the service question (answered on its own thread while the event loop runs, and
+// collected by the menu update and the start-as-service command that need it) and the event loop
+// with the keys f, t and F5 and the reconnect attempts.
 #include "util_state.h"
 
 #include "events.h"
@@ -46,8 +46,6 @@ void setScreenModulePath() noexcept {
                   path);
     ScreenModulePath = screenModulePath;
 }
-
-constexpr DWORD kServiceAnswerWaitMs = 5000;
 
 // The table's text for a command, or null when the table has none.
 const wchar_t* commandText(UINT commandId) noexcept {
@@ -144,10 +142,10 @@ UtilState& utilState() noexcept {
     return state;
 }
 
-void takeServiceAnswer(DWORD waitMs) noexcept {
+void takeServiceAnswer() noexcept {
     UtilState& state = utilState();
     if (state.serviceAnswerTaken) return;
-    const ServiceAnswer answer = awaitServiceAnswer(waitMs);
+    const ServiceAnswer answer = awaitServiceAnswer();
     if (answer == ServiceAnswer::pending) return;
     state.serviceAnswerTaken = 1;
     if (answer != ServiceAnswer::registered) return;
@@ -170,7 +168,6 @@ int32_t ProgramPreInit(int, wchar_t**) {
 
 int32_t ProgramMain(int, wchar_t**) {
     UtilState& state = utilState();
-    startServiceProbe();
     SetButtonTexts(uiText(L"_OK_"), uiText(L"CANC"), uiText(L"CLOS"));
     state.relayMsg = PL_DumpMessage();
     RegisterMessageHandler(state.relayMsg, onRelayMessage);
@@ -180,7 +177,7 @@ int32_t ProgramMain(int, wchar_t**) {
     BeginOutput(surface);
     SetScreenFont(surface, ANSI_FIXED_FONT);
     (void)connectServer();
-    takeServiceAnswer(kServiceAnswerWaitMs);
+    startServiceProbe();
     WaitEvents(onLoopEvent, 0);
     EndOutput(surface);
     if (state.reconnectTimer) KillTimer(nullptr, state.reconnectTimer);

@@ -43,9 +43,10 @@ UtilState& utilState() noexcept;
 // Formats with printf's rules into 512 bytes and sends the line to the trace console.
 void utilTrace(const char* format, ...) noexcept __attribute__((format(gnu_printf, 1, 2)));
 
-// Applies the answer of the service question once it has come, waiting for it at most waitMs: a
-// registered service sets serviceInstalled and makes the next menu update check it.
-void takeServiceAnswer(DWORD waitMs) noexcept;
+// Applies the answer of the service question once it has come, waiting for it within the
+// question's time limit: a registered service sets serviceInstalled and makes the next menu
+// update check it.
+void takeServiceAnswer() noexcept;
 
 // Reads "plutil.txt" (or its language variant) beside the program into the text table.
 void readOptionsFile() noexcept;
