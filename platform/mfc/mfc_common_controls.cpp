@@ -1,25 +1,22 @@
 #include "mfc_common_controls.h"
 
+#include "system_library.h"
+
 namespace plmfc {
 namespace {
 
 INIT_ONCE loadOnce = INIT_ONCE_STATIC_INIT;
 CommonControlCalls calls;
 
-template <typename Call> void find(HMODULE library, const char* name, Call& call) noexcept {
-    call = reinterpret_cast<Call>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
-}
-
 BOOL CALLBACK load(INIT_ONCE*, void*, void**) {
-    const HMODULE library =
-        ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE library = plwin::loadSystemLibrary(L"comctl32.dll");
     if (library == nullptr) return TRUE; // every control of the library then fails to appear
-    find(library, "InitCommonControlsEx", calls.initCommonControlsEx);
-    find(library, "ImageList_Create", calls.imageListCreate);
-    find(library, "ImageList_Add", calls.imageListAdd);
-    find(library, "ImageList_Remove", calls.imageListRemove);
-    find(library, "ImageList_Destroy", calls.imageListDestroy);
-    find(library, "ImageList_GetImageCount", calls.imageListGetImageCount);
+    plwin::findCall(library, "InitCommonControlsEx", calls.initCommonControlsEx);
+    plwin::findCall(library, "ImageList_Create", calls.imageListCreate);
+    plwin::findCall(library, "ImageList_Add", calls.imageListAdd);
+    plwin::findCall(library, "ImageList_Remove", calls.imageListRemove);
+    plwin::findCall(library, "ImageList_Destroy", calls.imageListDestroy);
+    plwin::findCall(library, "ImageList_GetImageCount", calls.imageListGetImageCount);
     return TRUE;
 }
 

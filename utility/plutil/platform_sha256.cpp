@@ -1,7 +1,7 @@
-// Loading the hashing library once per process, from the system folder only (never from the
-// program's folder or the current one), and keeping it for the life of the process.
+// SHA-256 by the system's hashing library, loaded once per process at the first digest.
 #include "platform_sha256.h"
 
+#include "system_library.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -35,19 +35,15 @@ struct HashingCalls {
 INIT_ONCE loadOnce = INIT_ONCE_STATIC_INIT;
 HashingCalls calls;
 
-template <typename Call> void find(HMODULE library, const char* name, Call& call) noexcept {
-    call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 BOOL CALLBACK load(INIT_ONCE*, void*, void**) {
-    const HMODULE library = LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE library = plwin::loadSystemLibrary(L"bcrypt.dll");
     if (library == nullptr) return TRUE; // every digest then fails
-    find(library, "BCryptOpenAlgorithmProvider", calls.openAlgorithm);
-    find(library, "BCryptCloseAlgorithmProvider", calls.closeAlgorithm);
-    find(library, "BCryptCreateHash", calls.createHash);
-    find(library, "BCryptHashData", calls.hashData);
-    find(library, "BCryptFinishHash", calls.finishHash);
-    find(library, "BCryptDestroyHash", calls.destroyHash);
+    plwin::findCall(library, "BCryptOpenAlgorithmProvider", calls.openAlgorithm);
+    plwin::findCall(library, "BCryptCloseAlgorithmProvider", calls.closeAlgorithm);
+    plwin::findCall(library, "BCryptCreateHash", calls.createHash);
+    plwin::findCall(library, "BCryptHashData", calls.hashData);
+    plwin::findCall(library, "BCryptFinishHash", calls.finishHash);
+    plwin::findCall(library, "BCryptDestroyHash", calls.destroyHash);
     return TRUE;
 }
 
