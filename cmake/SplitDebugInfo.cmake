@@ -1,8 +1,8 @@
 # Programs and DLLs of a build with debug information keep it in a file beside them (NAME.debug,
-# linked from the image by its .gnu_debuglink, which debuggers follow) instead of inside the image.
-# With the DWARF sections inside, PLUtil.exe is 4.7 MB instead of 0.6 MB and every start under
-# Wine took about 5 ms longer before the program's first line ran; tests, benchmarks and
-# scripts/run start programs thousands of times. Installs and packages strip the images anyway.
+# named in the image's .gnu_debuglink section) instead of inside the image. With the DWARF
+# sections inside, PLUtil.exe is 4.7 MB instead of 0.6 MB and each start under Wine took about
+# 5 ms longer before the program's own code ran; tests, benchmarks and scripts/run start programs
+# over and over. Installs and packages strip the images anyway.
 if(CMAKE_OBJCOPY AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
     foreach(lang C CXX)
         foreach(rule LINK_EXECUTABLE CREATE_SHARED_LIBRARY CREATE_SHARED_MODULE)
