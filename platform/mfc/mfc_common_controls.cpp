@@ -2,11 +2,16 @@
 
 #include "system_library.h"
 
+#include <atomic>
+
 namespace plmfc {
 namespace {
 
 INIT_ONCE loadOnce = INIT_ONCE_STATIC_INIT;
 CommonControlCalls calls;
+// The ICC_ flags whose classes are registered: they stay so for the life of the process, so each
+// dialog, tool tip or spin button after the first registers nothing again.
+std::atomic<DWORD> registered{0};
 
 BOOL CALLBACK load(INIT_ONCE*, void*, void**) {
     const HMODULE library = plwin::loadSystemLibrary(L"comctl32.dll");
@@ -28,10 +33,13 @@ const CommonControlCalls* commonControls() noexcept {
 }
 
 bool initCommonControls(DWORD classes) noexcept {
+    if ((registered.load() & classes) == classes) return true;
     const CommonControlCalls* library = commonControls();
     if (library == nullptr) return false;
     const INITCOMMONCONTROLSEX wanted{sizeof wanted, classes};
-    return library->initCommonControlsEx(&wanted) != FALSE;
+    if (library->initCommonControlsEx(&wanted) == FALSE) return false;
+    registered.fetch_or(classes);
+    return true;
 }
 
 } // namespace plmfc
