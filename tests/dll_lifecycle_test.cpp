@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using pltest::ServerProcess;
@@ -20,17 +21,56 @@ long runLifecycle(const ServerProcess& server, const std::wstring& mode) {
     return pltest::runSibling(L"dll_lifecycle.exe", mode + L" " + server.pipeName(), 20000);
 }
 
-TEST(DllLifecycle, UnloadAndExitNeitherCrashNorHang) {
+bool serverListsNoClientWithin(const ServerProcess& server, DWORD ms) {
+    const ULONGLONG until = GetTickCount64() + ms;
+    while (server.clients() != "OK") {
+        if (GetTickCount64() >= until) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// Every way in which an application leaves the library, calls it from its callbacks and relay
+// handler, or unloads it in between: nothing crashes or hangs, no call waits beyond its budget,
+// and the server lets the client go (by PL_UnInit, or at the process's exit). Each mode's steps
+// and checks are in dll_lifecycle.cpp.
+TEST(DllLifecycle, UnloadCallbacksAndExitNeitherCrashNorHang) {
+    struct Case {
+        const wchar_t* mode;
+        DWORD maxMs;     // the whole helper process, its start under Wine included
+        bool clientGoes; // else a client the server stopped serving stays until its drop rule
+    };
+    const Case cases[] = {
+        {L"free-after-uninit", 5000, true},    {L"exit-connected", 5000, true},
+        {L"free-connected", 5000, true},       {L"reconnect", 8000, false},
+        {L"uninit-in-callback", 5000, true},   {L"reinit-in-loss-callback", 15000, false},
+        {L"free-in-callback", 5000, true},     {L"relay-handler-reconnects", 8000, true},
+        {L"callback-holds-lock", 6000, true},  {L"free-silent-server", 3000, false},
+        {L"exit-silent-server", 3000, false},  {L"uninit-races-reconnect", 15000, false},
+        {L"plugin-address-reuse", 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::string(c.mode, c.mode + wcslen(c.mode)));
+        ServerProcess server;
+        ASSERT_TRUE(server.start(L""));
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(runLifecycle(server, c.mode), 0);
+        EXPECT_LT(GetTickCount64() - start, c.maxMs);
+        if (c.clientGoes) {
+            EXPECT_TRUE(serverListsNoClientWithin(server, 1000)) << server.clients();
+        }
+    }
+}
+
+// Loading and unloading leaves no handle behind: the helper counts them around 50 cycles of each
+// kind, prints the counts and fails when they grew by more than 2.
+TEST(DllLifecycle, LoadConnectUnloadCyclesLeaveNoHandles) {
     ServerProcess server;
     ASSERT_TRUE(server.start(L""));
-    for (const wchar_t* mode : {L"free-after-uninit", L"exit-connected", L"free-connected",
-                                L"relay-blocked", L"plugin", L"plugin-host-holds"}) {
-        SCOPED_TRACE(testing::Message() << "mode " << std::string(mode, mode + wcslen(mode)));
-        EXPECT_EQ(runLifecycle(server, mode), 0);
-        // Every way out disconnects: by PL_UnInit, by the last FreeLibrary, or at process exit.
-        for (int i = 0; i < 10 && server.control("clients") != "OK"; ++i) Sleep(100);
-        EXPECT_EQ(server.control("clients"), "OK");
-    }
+    const std::string output =
+        pltest::siblingOutput(L"dll_lifecycle.exe", L"handle-cycles " + server.pipeName(), 120000);
+    EXPECT_NE(output.find("result 0\n"), std::string::npos) << output;
+    std::printf("%s", output.c_str());
 }
 
 // With trace output switched on in the registry, the real library's lines of a connect, a loss

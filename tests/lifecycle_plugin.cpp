@@ -1,6 +1,7 @@
 // A plug-in as a host program loads it: it loads PL2DLL.dll by name, connects with a callback of
-// its own, and frees the library again, all from pluginConnect. The host then unloads the plug-in;
-// a notification delivered into it afterwards would run code that is gone.
+// its own, and frees the library again, all from pluginConnect. The host then unloads the plug-in.
+// Built twice for the same fixed address (lifecycle_plugin.dll and lifecycle_plugin_twin.dll), so
+// that a second plug-in would take the first one's place if the first one really went.
 #include "support/export_name.h"
 
 #include <windows.h>
@@ -25,4 +26,9 @@ extern "C" __declspec(dllexport) int pluginConnect() {
     const int result = init != nullptr ? init(&onNotification) : -1;
     FreeLibrary(dll);
     return result;
+}
+
+// How many notifications this plug-in's callback has taken.
+extern "C" __declspec(dllexport) long pluginNotifications() {
+    return notifications;
 }

@@ -8,6 +8,6 @@ std::uint8_t noGlobalPrefix = 0;
 std::atomic<std::uint8_t> traceLevel{0};
 HMODULE hModule = nullptr;
 char moduleFileName[kModuleFileNameCapacity] = {};
-SRWLOCK connectLock = SRWLOCK_INIT;
+SRWLOCK stateLock = SRWLOCK_INIT;
 
 } // namespace pl2

@@ -31,29 +31,21 @@ struct ClientState {
     const char* const notificationAreaWord = "szhAppError";
     const char* const errorTextFileName = "PLORIN.TXT";
 
-    NotifyCallback callback = nullptr;
-    HWND hRelayWnd = nullptr;
-    UINT uRelayMsg = 0;
+    // The callback, the relay window and its message live in the published delivery record
+    // (subscription.h), so that the listener takes them in one step.
     plwin::UniqueHandle hCommMap;
     plwin::UniqueHandle hEvReq;
     plwin::UniqueHandle hEvEnd;
+    // clientNo, hAppEvent, hAppError and hListener are read and written under stateLock.
     std::uint32_t clientNo = 0;
     plwin::UniqueHandle hAppEvent;
     plwin::UniqueHandle hAppError;
     plwin::UniqueHandle hListener;
     // Written by the listener and by the calling threads without a lock: single-byte atomics.
     std::atomic<std::uint8_t> listenerState{kListenerStopped};
-    // The two events of the listener's ending: it sets the first when it has left everything it
-    // does and waits on the second before it returns, so a stop can tell when no code of the
-    // library is running on it any more.
-    plwin::UniqueHandle hListenerLeft;
-    plwin::UniqueHandle hListenerRelease;
-    // Server losses detected so far; it only grows, so a wait that began before a loss sees it
-    // whatever a reconnect has done to listenerState meanwhile.
+    // Server losses this process's listener has detected so far; it only grows, so a wait that
+    // began before a loss sees it whatever a reconnect has done to listenerState meanwhile.
     std::atomic<std::uint32_t> lossCount{0};
-    // The module that held the callback when it was given, or null for code outside any module;
-    // a callback whose module has gone since is not called.
-    std::atomic<HMODULE> callbackModule{nullptr};
 };
 
 inline constexpr std::size_t kModuleFileNameCapacity = 298;
@@ -65,8 +57,8 @@ extern std::uint8_t noGlobalPrefix;
 extern std::atomic<std::uint8_t> traceLevel;
 extern HMODULE hModule;
 extern char moduleFileName[kModuleFileNameCapacity];
-// Connecting and disconnecting of one process's threads take turns: calls of PL_Init that meet
-// make one connection, not one each.
-extern SRWLOCK connectLock;
+// Guards the connection's fields of the state record for a copy or an update; never held across a
+// wait for the server or for another thread.
+extern SRWLOCK stateLock;
 
 } // namespace pl2

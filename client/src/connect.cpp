@@ -7,7 +7,13 @@
 #include "listener.h"
 #include "named_objects.h"
 #include "pl_wire.h"
+#include "srw_guard.h"
 #include "trace.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <new>
 
 namespace pl2 {
 
@@ -37,13 +43,38 @@ void startServiceAndWait() noexcept {
     }
 }
 
-std::uint32_t connect(std::int32_t& errorOut) noexcept {
-    bool reconnect = false;
-    if (state.listenerState == kServerLost) {
-        closeAll();
-        reconnect = true;
-    }
-    if (state.clientNo != 0) return state.clientNo;
+namespace {
+
+// The budget of the disconnect that undoes a connection nobody may use: the caller is waiting
+// for its PL_Init, and the server drops a client that has no listener anyway.
+constexpr std::uint8_t kUndoBudget = 1;
+
+// One connect under way. Threads that meet it wait for its end and take its result; PL_UnInit
+// marks it unwanted and detaches it, so that a later PL_Init starts anew.
+struct ConnectTurn {
+    plwin::UniqueHandle done;
+    std::int32_t result = 0;
+    bool wanted = true; // under stateLock
+    std::atomic<long> references{1};
+};
+
+ConnectTurn* turnUnderWay = nullptr; // under stateLock
+
+void releaseTurn(ConnectTurn* turn) noexcept {
+    if (turn->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete turn;
+}
+
+void undoConnection(std::uint32_t clientNo) noexcept {
+    Requester requester;
+    requester.clientNo = clientNo;
+    (void)exchangeAs(requester, nullptr, 0, nullptr, 0, plwire::kCmdDisconnect, 0, kUndoBudget);
+}
+
+// The connect path proper. Every failure after the handshake hands the client number back, so
+// the server keeps no client that nobody listens for.
+std::int32_t runConnect(const ConnectTurn& turn) noexcept {
+    const bool reconnect = state.listenerState == kServerLost;
+    if (reconnect) closeAll();
 
     trace("%s (%s)", reconnect ? "DLL32:reinit!!!" : "DLL32:init", moduleFileName);
     if (!ensureCommon(0) && !ensureCommon(1)) {
@@ -53,45 +84,131 @@ std::uint32_t connect(std::int32_t& errorOut) noexcept {
 
     plwire::HelloRecord hello;
     fillHello(hello);
+    const Requester newcomer;
     const std::int32_t result =
-        exchange(&hello, sizeof hello, &hello, sizeof hello, plwire::kCmdHandshake, 0);
-    if (result < 0) {
-        errorOut = result;
-    } else if (hello.level < plwire::kInterfaceLevel || result == 0) {
-        // A client number of 0 would name no client objects and read as "not connected":
-        // the server does not speak this protocol.
-        errorOut = kLevelTooLow;
-    } else {
-        const auto clientNo = static_cast<std::uint32_t>(result);
-        state.hAppEvent.reset(
-            OpenEventA(EVENT_ALL_ACCESS, FALSE,
-                       ClientObjectName(plwire::kClientEventFormat, clientNo).c_str()));
-        if (!state.hAppEvent) {
-            trace("no %s wg. %d", state.clientEventWord, static_cast<int>(GetLastError()));
-            errorOut = kClientEventMissing;
-            return state.clientNo;
-        }
-        state.hAppError.reset(
-            OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE,
-                             ClientObjectName(plwire::kNotificationAreaFormat, clientNo).c_str()));
-        if (!state.hAppError) {
-            trace("no %s wg. %d", state.notificationAreaWord, static_cast<int>(GetLastError()));
-            errorOut = kNotificationAreaMissing;
-            return state.clientNo;
-        }
-        if (startListener() != 0) {
-            errorOut = kListenerNotStarted;
-            return state.clientNo;
-        }
-        state.clientNo = clientNo;
+        exchangeAs(newcomer, &hello, sizeof hello, &hello, sizeof hello, plwire::kCmdHandshake, 0,
+                   replyBudget(plwire::kCmdHandshake));
+    if (result < 0) return result;
+    // A client number of 0 would name no client objects and read as "not connected":
+    // the server does not speak this protocol.
+    if (result == 0) return kLevelTooLow;
+    const auto clientNo = static_cast<std::uint32_t>(result);
+    if (hello.level < plwire::kInterfaceLevel) {
+        undoConnection(clientNo);
+        return kLevelTooLow;
     }
-    return state.clientNo;
+
+    plwin::UniqueHandle event(OpenEventA(
+        EVENT_ALL_ACCESS, FALSE, ClientObjectName(plwire::kClientEventFormat, clientNo).c_str()));
+    if (!event) {
+        trace("no %s wg. %d", state.clientEventWord, static_cast<int>(GetLastError()));
+        undoConnection(clientNo);
+        return kClientEventMissing;
+    }
+    plwin::UniqueHandle area(
+        OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE,
+                         ClientObjectName(plwire::kNotificationAreaFormat, clientNo).c_str()));
+    if (!area) {
+        trace("no %s wg. %d", state.notificationAreaWord, static_cast<int>(GetLastError()));
+        undoConnection(clientNo);
+        return kNotificationAreaMissing;
+    }
+    PreparedListener listener = [&] {
+        const CommonHandlesCopy common;
+        return prepareListener(event.get(), area.get(), common.map.get());
+    }();
+
+    bool wanted = false;
+    bool started = false;
+    plwin::UniqueHandle previous;
+    if (listener.ready()) {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        wanted = turn.wanted;
+        if (wanted) {
+            if (plwin::UniqueHandle thread = startListener(listener)) {
+                // The listener of an earlier connection (after an end of the server, say) may
+                // no longer deliver; woken, it leaves at once.
+                previous = std::move(state.hListener);
+                if (state.hAppEvent) SetEvent(state.hAppEvent.get());
+                state.hListener = std::move(thread);
+                state.hAppEvent = std::move(event);
+                state.hAppError = std::move(area);
+                state.clientNo = clientNo;
+                started = true;
+            }
+        }
+    }
+    if (started) {
+        // A short wait for its end, so that the old one is gone when PL_Init returns; one that
+        // is inside a callback (or is this very thread) ends when the call returns.
+        if (previous && GetThreadId(previous.get()) != GetCurrentThreadId())
+            WaitForSingleObject(previous.get(), kListenerStopWaitMs);
+        return 0;
+    }
+    undoConnection(clientNo);
+    return !listener.ready() || wanted ? kListenerNotStarted : kNotConnected;
+}
+
+} // namespace
+
+std::int32_t connect() noexcept {
+    ConnectTurn* turn = nullptr;
+    bool joined = false;
+    {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        if (state.clientNo != 0 && state.listenerState != kServerLost) return 0;
+        if (turnUnderWay != nullptr) {
+            turn = turnUnderWay;
+            turn->references.fetch_add(1, std::memory_order_relaxed);
+            joined = true;
+        } else {
+            turn = new (std::nothrow) ConnectTurn;
+            if (turn == nullptr) return kListenerNotStarted;
+            turn->done.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            if (!turn->done) {
+                delete turn;
+                return kListenerNotStarted;
+            }
+            turnUnderWay = turn;
+        }
+    }
+    std::int32_t result;
+    if (joined) {
+        result = WaitForSingleObject(turn->done.get(), kConnectBudgetMs) == WAIT_OBJECT_0
+                     ? turn->result
+                     : kNoReply;
+    } else {
+        result = runConnect(*turn);
+        {
+            plwin::SrwExclusiveGuard guard(stateLock);
+            if (turnUnderWay == turn) turnUnderWay = nullptr;
+            turn->result = result;
+        }
+        SetEvent(turn->done.get());
+    }
+    releaseTurn(turn);
+    return result;
 }
 
 std::int32_t disconnect() noexcept {
-    const std::int32_t result = state.clientNo == 0 || state.listenerState == kServerLost
-                                    ? kNotConnected
-                                    : simpleRequest(plwire::kCmdDisconnect, 0);
+    {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        if (turnUnderWay != nullptr) {
+            turnUnderWay->wanted = false;
+            turnUnderWay = nullptr;
+        }
+    }
+    stopListener();
+    const Requester requester = currentRequester();
+    {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        state.clientNo = 0; // one disconnect per connection, also when two threads meet here
+    }
+    const std::int32_t result =
+        requester.clientNo == 0 || state.listenerState == kServerLost
+            ? kNotConnected
+            : exchangeAs(requester, nullptr, 0, nullptr, 0, plwire::kCmdDisconnect, 0,
+                         replyBudget(plwire::kCmdDisconnect));
     closeAll();
     return result;
 }

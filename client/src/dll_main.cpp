@@ -1,5 +1,6 @@
 // Entry point of the library: remembers its own module and file name at process attach
-// (nothing is opened and no server is contacted there) and disconnects at process detach.
+// (nothing is opened and no server is contacted there); at process detach it closes what is
+// left, or at process exit posts the disconnect.
 #include "client_state.h"
 #include "pl2dll.h"
 #include "process_detach.h"
@@ -14,11 +15,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
             pl2::moduleFileName[pl2::kModuleFileNameCapacity - 1] = '\0';
         pl2::readTraceLevel();
     } else if (reason == DLL_PROCESS_DETACH) {
-        // Under the loader lock every wait here is bounded, and none waits for a thread to end.
+        // Under the loader lock nothing here waits for anything.
         if (reserved == nullptr)
-            pl2::unloadDisconnect();
+            pl2::unloadDetach();
         else
-            pl2::processExitDisconnect();
+            pl2::processExitDetach();
     }
     return TRUE;
 }

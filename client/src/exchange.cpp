@@ -1,9 +1,10 @@
 // The request exchange. Exchanges of all threads and processes are serialised by the server's
-// named mutex alone; the library adds no lock of its own.
+// named mutex alone; the library's own locks are held only to copy handles, never across a wait.
 #include "exchange.h"
 
 #include "client_state.h"
 #include "named_objects.h"
+#include "srw_guard.h"
 #include "trace.h"
 
 #include <algorithm>
@@ -28,32 +29,61 @@ constexpr std::array<std::uint8_t, 14> kBudgets = {
     1, // 13 restart
 };
 
-// A loss detected since the exchange began, by this process's listener or (through the serverUp
-// word it clears) by another's. The listener's state alone would not do: a reconnect attempt on
-// another thread resets it while the server is still away, and the exchange would then hold the
-// machine-wide request mutex for its whole budget.
-bool lostSince(std::uint32_t lossesAtStart, const plwire::RequestBlock& block) noexcept {
-    return state.lossCount != lossesAtStart ||
-           std::atomic_ref<const std::uint32_t>(block.serverUp).load() == 0;
+// The client's alive counter, read at every one-second step of a wait: a server that has not
+// changed it for kServerSilentMs, or has written 0, is gone, whatever the listener is doing.
+class AliveWatch {
+  public:
+    explicit AliveWatch(HANDLE notificationArea) noexcept : area_(notificationArea) { read(last_); }
+    [[nodiscard]] bool serverGone() noexcept {
+        std::uint32_t current = 0;
+        if (!read(current)) return false;
+        if (current == 0) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (current != last_) {
+            last_ = current;
+            changed_ = now;
+            return false;
+        }
+        return now - changed_ > kServerSilentMs;
+    }
+
+  private:
+    bool read(std::uint32_t& alive) const noexcept {
+        plwin::MappedView view(area_, FILE_MAP_READ);
+        const auto* block = view.as<plwire::NotificationBlock>();
+        if (block == nullptr) return false;
+        alive = std::atomic_ref<const std::uint32_t>(block->alive).load();
+        return true;
+    }
+
+    HANDLE area_;
+    std::uint32_t last_ = 1;
+    ULONGLONG changed_ = GetTickCount64();
+};
+
+// A loss of the server detected since the exchange began by this process: its listener or its own
+// alive watch. The listener's state alone would not do: a reconnect attempt on another thread
+// resets it while the server is still away. Another process's loss (the serverUp word at 0) only
+// refuses new exchanges: requests already waiting are the server's to answer.
+bool lostSince(std::uint32_t lossesAtStart) noexcept {
+    return state.lossCount != lossesAtStart || state.listenerState == kServerLost;
 }
 
 // Runs while this thread owns the request mutex.
-std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
+std::int32_t exchangeOwned(const CommonHandlesCopy& common, const Requester& requester,
+                           const void* dataIn, std::uint32_t dataInLen, void* dataOut,
                            std::uint32_t capacity, std::uint32_t command, std::int32_t param,
-                           std::uint32_t lossesAtStart) noexcept {
-    plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
+                           std::uint8_t budget, std::uint32_t lossesAtStart) noexcept {
+    plwin::MappedView view(common.map.get(), FILE_MAP_ALL_ACCESS);
     auto* block = view.as<plwire::RequestBlock>();
     if (block == nullptr) return kNotReachable;
     // The server went while this thread queued for the mutex: nobody would answer.
-    if (lostSince(lossesAtStart, *block)) return kNotReachable;
+    if (state.lossCount != lossesAtStart) return kNotReachable;
 
-    // The server may have made the area larger than the block, never smaller (checked above);
-    // what was mapped bounds every copy.
-    capacity = static_cast<std::uint32_t>(
-        std::min<SIZE_T>(capacity, view.size() - offsetof(plwire::RequestBlock, data)));
-
+    // The block is all this exchange touches: whatever the server keeps beyond it stays as it is.
+    capacity = std::min<std::uint32_t>(capacity, sizeof block->data);
     block->result = 0;
-    block->clientNo = state.clientNo;
+    block->clientNo = requester.clientNo;
     block->command = command;
     block->param = param;
     if (dataIn != nullptr) {
@@ -67,18 +97,19 @@ std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* da
         }
     }
 
+    AliveWatch alive(requester.notificationArea.get());
     // Reset before signalling, so a late reply of an earlier exchange cannot end this wait.
-    ResetEvent(state.hEvEnd.get());
-    SetEvent(state.hEvReq.get());
+    ResetEvent(common.reply.get());
+    SetEvent(common.request.get());
     std::int32_t result = kNoReply;
-    for (std::uint8_t wait = replyBudget(command); wait > 0; --wait) {
-        const DWORD outcome = WaitForSingleObject(state.hEvEnd.get(), kReplyWaitStepMs);
+    for (std::uint8_t wait = budget; wait > 0; --wait) {
+        const DWORD outcome = WaitForSingleObject(common.reply.get(), kReplyWaitStepMs);
         if (outcome == WAIT_OBJECT_0) {
             result = block->result;
             break;
         }
         if (outcome == WAIT_TIMEOUT) {
-            if (state.listenerState == kServerLost || lostSince(lossesAtStart, *block)) {
+            if (lostSince(lossesAtStart) || (requester.notificationArea && alive.serverGone())) {
                 result = kNotReachable;
                 break;
             }
@@ -86,13 +117,13 @@ std::int32_t exchangeOwned(const void* dataIn, std::uint32_t dataInLen, void* da
         }
         trace("waitEvEnd=%d %d h=%" PRIxPTR, static_cast<int>(outcome),
               static_cast<int>(GetLastError()),
-              reinterpret_cast<std::uintptr_t>(state.hEvEnd.get()));
+              reinterpret_cast<std::uintptr_t>(common.reply.get()));
     }
 
     if (dataOut != nullptr) std::memmove(dataOut, block->data, capacity);
     // Every process that can open the area can read it: what was handed over (the hello record
     // carries the account) must not stay there once the reply is taken.
-    std::memset(block->data, 0, view.size() - offsetof(plwire::RequestBlock, data));
+    std::memset(block->data, 0, sizeof block->data);
     return result;
 }
 
@@ -102,11 +133,21 @@ std::uint8_t replyBudget(std::uint32_t command) noexcept {
     return command < kBudgets.size() ? kBudgets[command] : 1;
 }
 
-std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
-                      std::uint32_t capacity, std::uint32_t command, std::int32_t param) noexcept {
+Requester currentRequester() noexcept {
+    Requester requester;
+    plwin::SrwSharedGuard guard(stateLock);
+    requester.clientNo = state.clientNo;
+    if (requester.clientNo != 0)
+        requester.notificationArea = duplicateHandle(state.hAppError.get());
+    return requester;
+}
+
+std::int32_t exchangeAs(const Requester& requester, const void* dataIn, std::uint32_t dataInLen,
+                        void* dataOut, std::uint32_t capacity, std::uint32_t command,
+                        std::int32_t param, std::uint8_t budget) noexcept {
     const std::uint32_t lossesAtStart = state.lossCount;
     if (!ensureCommon(noGlobalPrefix)) return kNotReachable;
-    const CommonHandlesInUse common;
+    const CommonHandlesCopy common;
     if (!common.open()) return kNotReachable;
 
     plwin::UniqueHandle mutex(
@@ -119,7 +160,8 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
     std::int32_t result;
     const DWORD outcome = WaitForSingleObject(mutex.get(), kMutexWaitMs);
     if (outcome == WAIT_OBJECT_0) {
-        result = exchangeOwned(dataIn, dataInLen, dataOut, capacity, command, param, lossesAtStart);
+        result = exchangeOwned(common, requester, dataIn, dataInLen, dataOut, capacity, command,
+                               param, budget, lossesAtStart);
     } else if (outcome == WAIT_TIMEOUT) {
         result = kMutexTimeout;
     } else {
@@ -132,8 +174,40 @@ std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut
     return result;
 }
 
+std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
+                      std::uint32_t capacity, std::uint32_t command, std::int32_t param) noexcept {
+    return exchangeAs(currentRequester(), dataIn, dataInLen, dataOut, capacity, command, param,
+                      replyBudget(command));
+}
+
 std::int32_t simpleRequest(std::uint32_t command, std::int32_t param) noexcept {
     return exchange(nullptr, 0, nullptr, 0, command, param);
+}
+
+bool postRequest(std::uint32_t clientNo, std::uint32_t command) noexcept {
+    // The state's own handles: other threads may have been ended holding any lock, and nothing
+    // else uses them any more.
+    plwin::UniqueHandle mutex(
+        OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
+    if (!mutex) return false;
+    const DWORD outcome = WaitForSingleObject(mutex.get(), 0);
+    if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) return false;
+    bool sent = false;
+    {
+        plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
+        if (auto* block = view.as<plwire::RequestBlock>();
+            block != nullptr && state.hEvReq && state.hEvEnd) {
+            block->result = 0;
+            block->clientNo = clientNo;
+            block->command = command;
+            block->param = 0;
+            ResetEvent(state.hEvEnd.get());
+            SetEvent(state.hEvReq.get());
+            sent = true;
+        }
+    }
+    ReleaseMutex(mutex.get());
+    return sent;
 }
 
 } // namespace pl2

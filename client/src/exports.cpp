@@ -12,37 +12,24 @@
 #include "pl_wire.h"
 #include "registry_values.h"
 #include "srw_guard.h"
+#include "subscription.h"
 
+#include <cstddef>
 #include <cstring>
 
 using namespace pl2;
 
-namespace {
-
-HMODULE moduleOf(PL_NotifyCallback callback) noexcept {
-    HMODULE module = nullptr;
-    if (callback != nullptr &&
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(callback)), &module))
-        return module;
-    return nullptr;
-}
-
-} // namespace
-
+// The callback is held from here on; a connect that fails leaves no listener that could call it,
+// so it is dropped again and its module is free to go.
 extern "C" int PL_API PL_Init(PL_NotifyCallback callback) {
-    plwin::SrwExclusiveGuard guard(connectLock);
-    state.callbackModule = moduleOf(callback);
-    state.callback = callback;
-    std::int32_t error = 0;
-    connect(error);
-    return error;
+    const std::uint32_t serial = setCallback(callback);
+    const std::int32_t result = connect();
+    if (result != 0) dropCallbackIf(serial);
+    return result;
 }
 
 extern "C" int PL_API PL_UnInit(void) {
-    plwin::SrwExclusiveGuard guard(connectLock);
-    stopListener(); // also clears the relay window and the callback
+    clearSubscription(); // the callback and the relay window: nothing is delivered from now on
     return disconnect();
 }
 
@@ -51,8 +38,7 @@ extern "C" unsigned PL_API PL_DumpMessage(void) {
 }
 
 extern "C" int PL_API PL_SetDumpWnd(HWND window) {
-    state.hRelayWnd = window;
-    state.uRelayMsg = PL_DumpMessage();
+    setRelayWindow(window, PL_DumpMessage());
     return simpleRequest(plwire::kCmdRelayWindow, window != nullptr ? 1 : 0);
 }
 
@@ -67,7 +53,10 @@ extern "C" int PL_API PL_GetSvrVersion(void) {
 // The listener is left running: it reports the server's loss once the server has gone.
 extern "C" int PL_API PL_EndServer(void) {
     const std::int32_t result = simpleRequest(plwire::kCmdEndServer, 0);
-    state.clientNo = 0;
+    {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        state.clientNo = 0;
+    }
     return result == 0 ? 1 : 0;
 }
 
@@ -100,6 +89,14 @@ extern "C" int PL_API PL_GetErrStrW(int code, wchar_t* text) {
     text[127] = L'\0';
     return 0;
 }
+
+// Applications hand these records over from any compiler: three pointer-sized fields, 12 bytes in
+// the 32-bit library.
+static_assert(offsetof(PL_RegEntry, name) == 0);
+static_assert(offsetof(PL_RegEntry, buffer) == sizeof(void*));
+static_assert(offsetof(PL_RegEntry, size) == 2 * sizeof(void*));
+static_assert(sizeof(void*) != 4 || sizeof(PL_RegEntry) == 12);
+static_assert(sizeof(PL_RegEntryW) == sizeof(PL_RegEntry));
 
 extern "C" int PL_API PL_GetRegKeys(PL_RegEntry* entries, int count) {
     readRegistryValues(entries, count);

@@ -4,6 +4,7 @@
 
 #include "client_state.h"
 #include "srw_guard.h"
+#include "subscription.h"
 
 #include <cstdio>
 
@@ -11,10 +12,8 @@ namespace pl2 {
 namespace {
 
 // Threads that make their first request at the same moment would otherwise open and close the
-// three common handles under each other's feet, and a disconnect or reconnect on one thread would
-// close them under an exchange that waits on another. Opening and closing take the lock
-// exclusively; an exchange holds it shared while it uses the handles. The exchange itself stays
-// serialised by the server's mutex alone.
+// three common handles under each other's feet. Opening and closing take the lock exclusively,
+// reading and copying them shared; nobody holds it across a wait.
 SRWLOCK commonLock = SRWLOCK_INIT;
 
 bool commonOpen() noexcept {
@@ -47,16 +46,20 @@ const char* ClientObjectName::c_str() const noexcept {
     return objectName(text_.data());
 }
 
-CommonHandlesInUse::CommonHandlesInUse() noexcept {
-    AcquireSRWLockShared(&commonLock);
+plwin::UniqueHandle duplicateHandle(HANDLE handle) noexcept {
+    HANDLE copy = nullptr;
+    if (handle == nullptr || !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(),
+                                              &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return {};
+    return plwin::UniqueHandle(copy);
 }
 
-CommonHandlesInUse::~CommonHandlesInUse() {
-    ReleaseSRWLockShared(&commonLock);
-}
-
-bool CommonHandlesInUse::open() const noexcept {
-    return commonOpen();
+CommonHandlesCopy::CommonHandlesCopy() noexcept {
+    plwin::SrwSharedGuard guard(commonLock);
+    if (!commonOpen()) return;
+    map = duplicateHandle(state.hCommMap.get());
+    request = duplicateHandle(state.hEvReq.get());
+    reply = duplicateHandle(state.hEvEnd.get());
 }
 
 bool ensureCommon(std::uint8_t prefixFlag) noexcept {
@@ -88,15 +91,34 @@ void closeCommon() noexcept {
 }
 
 void closeClient() noexcept {
-    state.hAppEvent.reset();
-    state.hAppError.reset();
-    state.clientNo = 0;
-    state.hRelayWnd = nullptr;
+    plwin::UniqueHandle event;
+    plwin::UniqueHandle area;
+    {
+        plwin::SrwExclusiveGuard guard(stateLock);
+        event = std::move(state.hAppEvent);
+        area = std::move(state.hAppError);
+        state.clientNo = 0;
+    }
+    clearRelayWindow();
 }
 
 void closeAll() noexcept {
     closeCommon();
     closeClient();
+}
+
+void closeAllAtUnload() noexcept {
+    if (TryAcquireSRWLockExclusive(&commonLock)) {
+        closeCommonLocked();
+        ReleaseSRWLockExclusive(&commonLock);
+    }
+    if (TryAcquireSRWLockExclusive(&stateLock)) {
+        state.hAppEvent.reset();
+        state.hAppError.reset();
+        state.hListener.reset();
+        state.clientNo = 0;
+        ReleaseSRWLockExclusive(&stateLock);
+    }
 }
 
 std::uint32_t serverUp() noexcept {

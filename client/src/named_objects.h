@@ -3,6 +3,9 @@
 #pragma once
 
 #include "pl_wire.h"
+#include "unique_handle.h"
+
+#include <windows.h>
 
 #include <array>
 #include <cstdint>
@@ -22,24 +25,33 @@ class ClientObjectName {
     std::array<char, plwire::kObjectNameCapacity> text_{};
 };
 
-// Keeps the three common handles from being closed for as long as it lives: one exchange holds
-// it while it uses them, and a close on another thread waits. Never taken while holding one.
-class CommonHandlesInUse {
+// This thread's own copies of the three common handles, taken in one step: a close or a reconnect
+// on another thread cannot pull them from under an exchange, and never waits for one.
+class CommonHandlesCopy {
   public:
-    CommonHandlesInUse() noexcept;
-    ~CommonHandlesInUse();
-    CommonHandlesInUse(const CommonHandlesInUse&) = delete;
-    CommonHandlesInUse& operator=(const CommonHandlesInUse&) = delete;
-    // Whether all three are open (another thread may have closed them before this was taken).
-    [[nodiscard]] bool open() const noexcept;
+    CommonHandlesCopy() noexcept;
+    // Whether all three were open (another thread may have closed them meanwhile).
+    [[nodiscard]] bool open() const noexcept { return map && request && reply; }
+
+    plwin::UniqueHandle map;
+    plwin::UniqueHandle request;
+    plwin::UniqueHandle reply;
 };
+
+// A duplicate of a handle of this process, or none.
+[[nodiscard]] plwin::UniqueHandle duplicateHandle(HANDLE handle) noexcept;
 
 // Opens the request area and both events unless all three are open already (trying the names
 // of prefixFlag), and tells whether the server is up.
 [[nodiscard]] bool ensureCommon(std::uint8_t prefixFlag) noexcept;
 void closeCommon() noexcept;
+// Takes the client's objects out of the state record under its lock and closes them, and clears
+// the relay window.
 void closeClient() noexcept;
 void closeAll() noexcept;
+// The library's unload: closes what is still open without waiting for any lock (a lock held now
+// would belong to a thread that runs in a library that is going, which is the caller's fault).
+void closeAllAtUnload() noexcept;
 
 // The request block's serverUp word, or 0 when the request area cannot be mapped.
 [[nodiscard]] std::uint32_t serverUp() noexcept;

@@ -1,27 +1,23 @@
-// Disconnecting when the library leaves its process.
+// Leaving the process.
 #include "process_detach.h"
 
 #include "client_state.h"
-#include "connect.h"
 #include "exchange.h"
-#include "listener.h"
+#include "named_objects.h"
 #include "pl_wire.h"
-#include "srw_guard.h"
 
 namespace pl2 {
 
-void unloadDisconnect() noexcept {
-    plwin::SrwExclusiveGuard guard(connectLock);
-    stopListenerForUnload();
-    (void)disconnect();
+void unloadDetach() noexcept {
+    closeAllAtUnload();
 }
 
-void processExitDisconnect() noexcept {
-    if (!TryAcquireSRWLockExclusive(&connectLock)) return;
-    stopListener();
-    if (state.clientNo != 0 && state.listenerState != kServerLost)
-        (void)simpleRequest(plwire::kCmdDisconnect, 0);
-    ReleaseSRWLockExclusive(&connectLock);
+void processExitDetach() noexcept {
+    if (!TryAcquireSRWLockShared(&stateLock)) return;
+    const std::uint32_t clientNo = state.clientNo;
+    ReleaseSRWLockShared(&stateLock);
+    if (clientNo != 0 && state.listenerState != kServerLost)
+        (void)postRequest(clientNo, plwire::kCmdDisconnect);
 }
 
 } // namespace pl2

@@ -1,15 +1,18 @@
-// What the library does when it leaves a process: after the application's last FreeLibrary, and
-// at process exit. Both run under the loader lock, so neither waits for a thread to end.
+// What the library does when it leaves a process: after the last FreeLibrary, and at process
+// exit. Both run under the loader lock, so neither waits for anything: no thread, no lock, no
+// reply of the server.
 #pragma once
 
 namespace pl2 {
 
-// The application's last FreeLibrary: disconnect as PL_UnInit would, with the listener ended
-// before any of the library's code goes.
-void unloadDisconnect() noexcept;
+// The last FreeLibrary. A running listener holds a reference on the library, so no connection
+// can be open here any more: only handles are left to close.
+void unloadDetach() noexcept;
 
 // At process exit every other thread has gone already, possibly holding a lock of this library
-// or in the middle of an exchange: only the server is told, and nothing is closed.
-void processExitDisconnect() noexcept;
+// or in the middle of an exchange: the server is sent the disconnect when the request mutex is
+// free at this moment, without waiting for its reply; otherwise its drop rule for silent clients
+// lets the client go.
+void processExitDetach() noexcept;
 
 } // namespace pl2

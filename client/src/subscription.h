@@ -1,0 +1,66 @@
+// What the listener delivers to, published as one record under one small lock: the callback with
+// a reference on the module that holds its code, the relay window with its message, and which
+// listener may deliver at all. A delivery works on a copy taken in one step, so it never pairs an
+// old callback with a new window, and the module it calls into cannot go while it runs.
+#pragma once
+
+#include "client_state.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace pl2 {
+
+struct CallbackHold;
+
+// One delivery's view of the record; empty when the listener that asked may no longer deliver.
+// It keeps the callback's module loaded until it goes.
+class DeliveryCopy {
+  public:
+    DeliveryCopy() noexcept = default;
+    DeliveryCopy(CallbackHold* hold, HWND relayWindow, UINT relayMessage) noexcept;
+    ~DeliveryCopy();
+    DeliveryCopy(DeliveryCopy&& other) noexcept;
+    DeliveryCopy& operator=(DeliveryCopy&&) = delete;
+    DeliveryCopy(const DeliveryCopy&) = delete;
+    DeliveryCopy& operator=(const DeliveryCopy&) = delete;
+
+    [[nodiscard]] bool mayDeliver() const noexcept { return mayDeliver_; }
+    void callback(std::int32_t slot, std::int32_t value) const noexcept;
+    void relay(WPARAM first, LPARAM second) const noexcept;
+    // Which setting of the callback this copy holds (0 for none).
+    [[nodiscard]] std::uint32_t callbackSerial() const noexcept;
+
+  private:
+    CallbackHold* hold_ = nullptr;
+    HWND relayWindow_ = nullptr;
+    UINT relayMessage_ = 0;
+    bool mayDeliver_ = false;
+};
+
+// The callback given to PL_Init (null for none). The module that holds its code is referenced
+// until the callback is replaced or dropped; code in no module (generated code) is held by nobody.
+// Returns the setting's serial number, which no later setting has.
+std::uint32_t setCallback(NotifyCallback callback) noexcept;
+// Drops the callback when it is still the one of that setting; a callback set since stays. Nothing
+// can call a callback without a listener, so whoever ends the last listener's use of it drops it:
+// its module is then free to go.
+void dropCallbackIf(std::uint32_t serial) noexcept;
+
+void setRelayWindow(HWND window, UINT message) noexcept;
+void clearRelayWindow() noexcept;
+
+// PL_UnInit: drops callback and relay window, and no listener may deliver any more.
+void clearSubscription() noexcept;
+
+// A new listener becomes the only one that may deliver; returns its generation.
+[[nodiscard]] std::uint32_t nextListenerGeneration() noexcept;
+// No listener may deliver any more (until the next one starts).
+void retireListeners() noexcept;
+[[nodiscard]] bool isCurrentListener(std::uint32_t generation) noexcept;
+
+// The record as the listener of this generation may use it.
+[[nodiscard]] DeliveryCopy deliveryFor(std::uint32_t generation) noexcept;
+
+} // namespace pl2
