@@ -3,6 +3,7 @@
 
 #include "client_state.h"
 #include "exchange.h"
+#include "heap_object.h"
 #include "hello.h"
 #include "listener.h"
 #include "named_objects.h"
@@ -13,7 +14,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <new>
 
 namespace pl2 {
 
@@ -61,7 +61,7 @@ struct ConnectTurn {
 ConnectTurn* turnUnderWay = nullptr; // under stateLock
 
 void releaseTurn(ConnectTurn* turn) noexcept {
-    if (turn->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete turn;
+    if (turn->references.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyHeapObject(turn);
 }
 
 void undoConnection(std::uint32_t clientNo) noexcept {
@@ -162,11 +162,11 @@ std::int32_t connect() noexcept {
             turn->references.fetch_add(1, std::memory_order_relaxed);
             joined = true;
         } else {
-            turn = new (std::nothrow) ConnectTurn;
+            turn = makeHeapObject<ConnectTurn>();
             if (turn == nullptr) return kListenerNotStarted;
             turn->done.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
             if (!turn->done) {
-                delete turn;
+                destroyHeapObject(turn);
                 return kListenerNotStarted;
             }
             turnUnderWay = turn;

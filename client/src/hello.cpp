@@ -54,13 +54,14 @@ std::size_t readAccountText(char16_t (&text)[kAccountTextChars]) noexcept {
 
 void fillAccount(std::u16string_view multiString, char (&account)[512]) noexcept {
     std::memset(account, 0, sizeof account);
-    multiString = multiString.substr(0, kAccountTextChars);
-    const std::size_t firstEnd = std::min(multiString.find(u'\0'), multiString.size());
-    const std::u16string_view name = multiString.substr(0, firstEnd);
+    const std::size_t length = std::min(multiString.size(), kAccountTextChars);
+    const char16_t* text = multiString.data();
+    const std::size_t firstEnd = std::min(std::u16string_view(text, length).find(u'\0'), length);
+    const std::u16string_view name(text, firstEnd);
     std::u16string_view digest;
-    if (firstEnd < multiString.size()) {
-        digest = multiString.substr(firstEnd + 1);
-        digest = digest.substr(0, std::min(digest.find(u'\0'), digest.size()));
+    if (firstEnd < length) {
+        const std::u16string_view rest(text + firstEnd + 1, length - firstEnd - 1);
+        digest = std::u16string_view(rest.data(), std::min(rest.find(u'\0'), rest.size()));
     }
     const std::size_t n = encodeUtf8Cut(name, account, sizeof account) + 1;
     encodeUtf8Cut(digest, account + n, sizeof account - n);

@@ -9,6 +9,7 @@
 
 #include "client_state.h"
 #include "exchange.h"
+#include "heap_object.h"
 #include "named_objects.h"
 #include "pl_wire.h"
 #include "srw_guard.h"
@@ -16,9 +17,6 @@
 #include "trace.h"
 
 #include <windows.h>
-
-#include <memory>
-#include <new>
 
 namespace pl2 {
 
@@ -122,12 +120,10 @@ void runListener(const Context& context) noexcept {
 }
 
 DWORD WINAPI listenerMain(void* parameter) {
-    HMODULE library;
-    {
-        std::unique_ptr<Context> context(static_cast<Context*>(parameter));
-        library = context->library;
-        runListener(*context);
-    }
+    auto* context = static_cast<Context*>(parameter);
+    const HMODULE library = context->library;
+    runListener(*context);
+    destroyHeapObject(context);
     // The system drops the reference and ends the thread in one call that never returns here,
     // so the library may go the moment this thread has left it.
     if (library != nullptr) FreeLibraryAndExitThread(library, 0);
@@ -143,25 +139,26 @@ PreparedListener::PreparedListener(PreparedListener&& other) noexcept : context_
 PreparedListener::~PreparedListener() {
     if (context_ == nullptr) return;
     if (context_->library != nullptr) FreeLibrary(context_->library);
-    delete context_;
+    destroyHeapObject(context_);
 }
 
 PreparedListener prepareListener(HANDLE clientEvent, HANDLE notificationArea,
                                  HANDLE requestArea) noexcept {
     PreparedListener prepared;
-    std::unique_ptr<Context> context(new (std::nothrow) Context);
-    if (!context) return prepared;
+    Context* context = makeHeapObject<Context>();
+    if (context == nullptr) return prepared;
+    prepared.context_ = context; // released by the prepared listener unless a thread takes it
     context->clientEvent = duplicateHandle(clientEvent);
     context->notificationArea = duplicateHandle(notificationArea);
     context->requestArea = duplicateHandle(requestArea);
-    if (!context->clientEvent || !context->notificationArea || !context->requestArea)
-        return prepared;
     // The module whose code the thread runs: the library, or the program a test links it into.
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+    if (!context->clientEvent || !context->notificationArea || !context->requestArea ||
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&listenerMain)),
-                            &context->library))
-        return prepared;
-    prepared.context_ = context.release();
+                            &context->library)) {
+        destroyHeapObject(context);
+        prepared.context_ = nullptr;
+    }
     return prepared;
 }
 

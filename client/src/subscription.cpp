@@ -3,10 +3,10 @@
 // releasing a plug-in may run its own code, which may call back into the library.
 #include "subscription.h"
 
+#include "heap_object.h"
 #include "srw_guard.h"
 
 #include <atomic>
-#include <new>
 
 namespace pl2 {
 
@@ -35,7 +35,7 @@ void addReference(CallbackHold* hold) noexcept {
 void releaseHold(CallbackHold* hold) noexcept {
     if (hold == nullptr || hold->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     if (hold->module != nullptr) FreeLibrary(hold->module);
-    delete hold;
+    destroyHeapObject(hold);
 }
 
 // The module whose code the callback is, referenced once more; null for code in no module.
@@ -79,7 +79,7 @@ std::uint32_t DeliveryCopy::callbackSerial() const noexcept {
 std::uint32_t setCallback(NotifyCallback callback) noexcept {
     CallbackHold* hold = nullptr;
     if (callback != nullptr) {
-        hold = new (std::nothrow) CallbackHold;
+        hold = makeHeapObject<CallbackHold>();
         // Without memory the callback cannot be held safely; it is not kept.
         if (hold != nullptr) {
             hold->callback = callback;
