@@ -56,9 +56,13 @@ typedef struct PL_RegEntryW {
 int PL_API PL_Start(void);
 /* Connects to the server (starting its service when needed) and sets the callback; 0 when
    connected, also when already connected, else a negative code. After server loss it
-   reconnects. */
+   reconnects. Calls of several threads at once share one connect and each gets its result.
+   While connected the library stays loaded, and so does the module of the callback: a
+   FreeLibrary while connected keeps both (and the connection) until PL_UnInit or the end of
+   the process. */
 int PL_API PL_Init(PL_NotifyCallback callback);
-/* Disconnects: the server's result, or PL_ERR_NOT_CONNECTED. */
+/* Disconnects: the server's result, or PL_ERR_NOT_CONNECTED. No callback or relay message
+   starts after it has returned; it may be called from the callback itself. */
 int PL_API PL_UnInit(void);
 /* Asks the server to refresh; the server's result or a negative code. */
 int PL_API PL_Refresh(void);
