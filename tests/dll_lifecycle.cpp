@@ -36,6 +36,22 @@ volatile LONG callsAfterUnInit = 0;
 volatile LONG unInitReturned = 0;
 volatile LONG innerResult = 1;
 CRITICAL_SECTION applicationLock;
+// The listener thread as a callback saw it, so that the main thread can wait for its end: a
+// listener that returned from the callback into an unloaded library dies with an access fault.
+HANDLE listenerThread = nullptr;
+
+void rememberListenerThread() {
+    if (listenerThread == nullptr)
+        listenerThread =
+            OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentThreadId());
+}
+
+// The listener has ended cleanly (exit code 0) within ms.
+bool listenerEndedCleanly(DWORD ms) {
+    DWORD code = 1;
+    return listenerThread != nullptr && WaitForSingleObject(listenerThread, ms) == WAIT_OBJECT_0 &&
+           GetExitCodeThread(listenerThread, &code) && code == 0;
+}
 UINT relayMessage = 0;
 
 // FARPROC has no arguments; going through void* states that the real type is known here.
@@ -101,6 +117,7 @@ void __cdecl countingCallback(int, int) {
 
 void __cdecl unInitInCallback(int slot, int) {
     if (slot != 1) return;
+    rememberListenerThread();
     innerResult = uninit();
     SetEvent(reached);
     Sleep(300); // the rest of the callback's work, while the application frees the library
@@ -108,6 +125,7 @@ void __cdecl unInitInCallback(int slot, int) {
 
 void __cdecl reInitInLossCallback(int slot, int) {
     if (slot != 0) return;
+    rememberListenerThread();
     SetEvent(reached);
     innerResult = init(&reInitInLossCallback);
     Sleep(300);
@@ -123,6 +141,7 @@ void __cdecl freeInCallback(int slot, int) {
 
 void __cdecl holdApplicationLock(int slot, int) {
     if (slot != 1) return;
+    rememberListenerThread();
     EnterCriticalSection(&applicationLock);
     SetEvent(reached);
     Sleep(1500);
@@ -217,6 +236,7 @@ int unInitInCallbackThenFree() {
     if (WaitForSingleObject(reached, 5000) != WAIT_OBJECT_0) return 31;
     if (innerResult != 0) return 32;
     FreeLibrary(dll);
+    if (!listenerEndedCleanly(3000)) return 34;
     return pumpUntil([] { return !dllLoaded(); }, 3000) ? 0 : 33;
 }
 
@@ -229,7 +249,8 @@ int reInitInLossCallbackThenFree() {
         return 40;
     if (WaitForSingleObject(reached, 5000) != WAIT_OBJECT_0) return 41;
     FreeLibrary(dll);
-    if (!pumpUntil([] { return !dllLoaded(); }, 10000)) return 42;
+    if (!listenerEndedCleanly(10000)) return 44;
+    if (!pumpUntil([] { return !dllLoaded(); }, 3000)) return 42;
     control("up 1");
     return innerResult < 0 ? 0 : 43;
 }
@@ -279,7 +300,8 @@ int callbackHoldsLock() {
         pumpUntil([] { return TryEnterCriticalSection(&applicationLock) != 0; }, 5000);
     if (!taken) return 73;
     LeaveCriticalSection(&applicationLock);
-    return 0;
+    // Connected still: the listener goes on after the callback, and ends at the process's exit.
+    return WaitForSingleObject(listenerThread, 0) == WAIT_TIMEOUT ? 0 : 74;
 }
 
 // The server reads requests but answers none: neither a FreeLibrary nor the exit may wait.
@@ -356,11 +378,11 @@ int handleCycles() {
     return failed == 0 ? 0 : 104;
 }
 
-// A plug-in connects with its own callback and is unloaded by its host; another plug-in built
-// for the same address is loaded next. Notifications still reach the first, which the library
-// keeps loaded while it may call it, and never the code that took its place.
+// The host holds the library; a plug-in connects with its own callback and is unloaded by the
+// host, and another plug-in built for the same address is loaded next. Notifications still reach
+// the first, which the library keeps loaded while it may call it, and never the code of the
+// second, which would have taken its place.
 int pluginAddressReuse() {
-    FreeLibrary(dll); // only the plug-in holds the library
     HMODULE first = LoadLibraryW(L"lifecycle_plugin.dll");
     if (first == nullptr) return 110;
     using Connect = int (*)();
@@ -369,7 +391,7 @@ int pluginAddressReuse() {
     const auto firstCount = exportOf<Count>(first, "pluginNotifications");
     if (connect == nullptr || firstCount == nullptr || connect() != 0) return 111;
     FreeLibrary(first);
-    if (GetModuleHandleW(L"lifecycle_plugin.dll") != first) return 112;
+    const bool firstStayed = GetModuleHandleW(L"lifecycle_plugin.dll") == first;
     HMODULE second = LoadLibraryW(L"lifecycle_plugin_twin.dll");
     if (second == nullptr) return 113;
     const auto secondCount = exportOf<Count>(second, "pluginNotifications");
@@ -378,6 +400,8 @@ int pluginAddressReuse() {
     const std::string client = onlyClient();
     for (int slot = 1; slot <= 3; ++slot)
         if (!notify(client, slot)) return 115;
+    if (!firstStayed) // whatever the listener does now, it must not call the second plug-in
+        return pumpUntil([secondCount] { return secondCount() > 0; }, 2000) ? 117 : 112;
     if (!pumpUntil([firstCount] { return firstCount() == 3; }, 3000)) return 116;
     return secondCount() == 0 ? 0 : 117;
 }
