@@ -406,6 +406,35 @@ int pluginAddressReuse() {
     return secondCount() == 0 ? 0 : 117;
 }
 
+// The library holds a plug-in's module only while it may call its callback: after a connect that
+// failed, and after the listener has reported the server's loss, the host can unload it.
+int pluginGoesWhenNothingCanCallIt() {
+    using Connect = int (*)();
+    using Count = long (*)();
+    for (const bool failedConnect : {true, false}) {
+        HMODULE plugin = LoadLibraryW(L"lifecycle_plugin.dll");
+        if (plugin == nullptr) return 120;
+        const auto connect = exportOf<Connect>(plugin, "pluginConnect");
+        const auto count = exportOf<Count>(plugin, "pluginNotifications");
+        if (connect == nullptr || count == nullptr) return 121;
+        if (failedConnect) {
+            if (control("handshake-level 2") != "OK" || connect() == 0) return 122;
+            control("clear all");
+        } else {
+            if (connect() != 0) return 123;
+            const std::string client = onlyClient();
+            if (client.empty() || control("alive " + client + " zero") != "OK") return 124;
+            // The plug-in counts the loss as its one notification.
+            if (!pumpUntil([count] { return count() == 1; }, 5000)) return 125;
+        }
+        FreeLibrary(plugin);
+        if (!pumpUntil([] { return GetModuleHandleW(L"lifecycle_plugin.dll") == nullptr; }, 3000))
+            return failedConnect ? 126 : 127;
+        control("up 1");
+    }
+    return 0;
+}
+
 struct Mode {
     const char* name;
     int (*run)();
@@ -426,6 +455,7 @@ constexpr Mode kModes[] = {
     {"uninit-races-reconnect", unInitRacesReconnect},
     {"handle-cycles", handleCycles},
     {"plugin-address-reuse", pluginAddressReuse},
+    {"plugin-goes-when-nothing-can-call-it", pluginGoesWhenNothingCanCallIt},
 };
 
 } // namespace

@@ -41,13 +41,20 @@ TEST(DllLifecycle, UnloadCallbacksAndExitNeitherCrashNorHang) {
         bool clientGoes; // else a client the server stopped serving stays until its drop rule
     };
     const Case cases[] = {
-        {L"free-after-uninit", 5000, true},    {L"exit-connected", 5000, true},
-        {L"free-connected", 5000, true},       {L"reconnect", 8000, false},
-        {L"uninit-in-callback", 5000, true},   {L"reinit-in-loss-callback", 15000, false},
-        {L"free-in-callback", 5000, true},     {L"relay-handler-reconnects", 8000, true},
-        {L"callback-holds-lock", 6000, true},  {L"free-silent-server", 3000, false},
-        {L"exit-silent-server", 3000, false},  {L"uninit-races-reconnect", 15000, false},
+        {L"free-after-uninit", 5000, true},
+        {L"exit-connected", 5000, true},
+        {L"free-connected", 5000, true},
+        {L"reconnect", 8000, false},
+        {L"uninit-in-callback", 5000, true},
+        {L"reinit-in-loss-callback", 15000, false},
+        {L"free-in-callback", 5000, true},
+        {L"relay-handler-reconnects", 8000, true},
+        {L"callback-holds-lock", 6000, true},
+        {L"free-silent-server", 3000, false},
+        {L"exit-silent-server", 3000, false},
+        {L"uninit-races-reconnect", 15000, false},
         {L"plugin-address-reuse", 5000, true},
+        {L"plugin-goes-when-nothing-can-call-it", 8000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << std::string(c.mode, c.mode + wcslen(c.mode)));

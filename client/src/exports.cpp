@@ -19,12 +19,12 @@
 
 using namespace pl2;
 
-// The callback is held from here on; a connect that fails leaves no listener that could call it,
-// so it is dropped again and its module is free to go.
+// The callback is held from here on; after a connect that fails it is dropped again unless a
+// listener (one that reports a loss yet) may still call it.
 extern "C" int PL_API PL_Init(PL_NotifyCallback callback) {
     const std::uint32_t serial = setCallback(callback);
     const std::int32_t result = connect();
-    if (result != 0) dropCallbackIf(serial);
+    if (result != 0) dropUnusedCallback(serial);
     return result;
 }
 

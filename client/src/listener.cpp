@@ -53,8 +53,7 @@ void serverLost(const Context& context) noexcept {
         if (auto* block = view.as<plwire::RequestBlock>()) block->serverUp = 0;
     }
     delivery.callback(0, kNotReachable);
-    // Nothing calls this callback any more (a reconnect brings its own): its module may go.
-    dropCallbackIf(delivery.callbackSerial());
+    listenerEnds(context.generation, delivery.callbackSerial());
 }
 
 // Each field is taken and cleared in one step, so a value that the server writes while an

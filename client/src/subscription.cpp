@@ -14,6 +14,7 @@ struct CallbackHold {
     NotifyCallback callback = nullptr;
     HMODULE module = nullptr; // referenced, or null for code in no module
     std::uint32_t serial = 0;
+    bool unused = false; // under subscriptionLock: its connect failed while a listener ran
     std::atomic<long> references{1};
 };
 
@@ -101,15 +102,18 @@ std::uint32_t setCallback(NotifyCallback callback) noexcept {
     return serial;
 }
 
-void dropCallbackIf(std::uint32_t serial) noexcept {
+void dropUnusedCallback(std::uint32_t serial) noexcept {
     if (serial == 0) return;
     CallbackHold* old = nullptr;
     {
         plwin::SrwExclusiveGuard guard(subscriptionLock);
-        if (heldCallback != nullptr && heldCallback->serial == serial) {
-            old = heldCallback;
-            heldCallback = nullptr;
+        if (heldCallback == nullptr || heldCallback->serial != serial) return;
+        if (deliveringGeneration != 0) {
+            heldCallback->unused = true;
+            return;
         }
+        old = heldCallback;
+        heldCallback = nullptr;
     }
     releaseHold(old);
 }
@@ -152,6 +156,21 @@ void retireListeners() noexcept {
 bool isCurrentListener(std::uint32_t generation) noexcept {
     plwin::SrwSharedGuard guard(subscriptionLock);
     return generation != 0 && generation == deliveringGeneration;
+}
+
+void listenerEnds(std::uint32_t generation, std::uint32_t reportedSerial) noexcept {
+    CallbackHold* old = nullptr;
+    {
+        plwin::SrwExclusiveGuard guard(subscriptionLock);
+        if (generation == 0 || generation != deliveringGeneration) return;
+        deliveringGeneration = 0;
+        if (heldCallback != nullptr &&
+            (heldCallback->serial == reportedSerial || heldCallback->unused)) {
+            old = heldCallback;
+            heldCallback = nullptr;
+        }
+    }
+    releaseHold(old);
 }
 
 DeliveryCopy deliveryFor(std::uint32_t generation) noexcept {

@@ -43,10 +43,9 @@ class DeliveryCopy {
 // until the callback is replaced or dropped; code in no module (generated code) is held by nobody.
 // Returns the setting's serial number, which no later setting has.
 std::uint32_t setCallback(NotifyCallback callback) noexcept;
-// Drops the callback when it is still the one of that setting; a callback set since stays. Nothing
-// can call a callback without a listener, so whoever ends the last listener's use of it drops it:
-// its module is then free to go.
-void dropCallbackIf(std::uint32_t serial) noexcept;
+// A connect that failed: its callback is dropped when it is still the one of that setting, at once
+// when no listener may deliver, else by that listener when it ends; so its module can go.
+void dropUnusedCallback(std::uint32_t serial) noexcept;
 
 void setRelayWindow(HWND window, UINT message) noexcept;
 void clearRelayWindow() noexcept;
@@ -59,6 +58,11 @@ void clearSubscription() noexcept;
 // No listener may deliver any more (until the next one starts).
 void retireListeners() noexcept;
 [[nodiscard]] bool isCurrentListener(std::uint32_t generation) noexcept;
+// The listener of this generation ends by itself after it has reported the server's loss to the
+// callback of that setting: when it is still the one that may deliver, none may now, and that
+// callback (or one a failed connect left) is dropped, since nothing can call it any more; a
+// callback that a connect under way has set stays for the listener that connect starts.
+void listenerEnds(std::uint32_t generation, std::uint32_t reportedSerial) noexcept;
 
 // The record as the listener of this generation may use it.
 [[nodiscard]] DeliveryCopy deliveryFor(std::uint32_t generation) noexcept;
