@@ -92,23 +92,35 @@ TEST_F(ClientThreads, RefreshOnTheRelayWindowsThreadSeesTheServerDie) {
     DestroyWindow(window);
 }
 
-// One thread's refresh holds the request mutex for 20 s and another's PL_UnInit queues behind
-// it: a version request of a third thread still ends within its own budget (10 s for the mutex).
-TEST_F(ClientThreads, ARequestKeepsItsBudgetWhileOthersWaitForTheMutex) {
-    ASSERT_TRUE(server.start(L""));
+// One thread's refresh holds the request mutex for 25 s. Another thread's PL_UnInit gets its own
+// answer within its budget (10 s for the mutex), and so does a version request that a third
+// thread makes once the PL_UnInit has waited that long: neither queues behind the refresh.
+TEST_F(ClientThreads, CallsKeepTheirBudgetsWhileARequestHoldsTheMutex) {
+    // Not dropped for the heartbeat that stops with PL_UnInit: the refresh keeps the mutex.
+    ASSERT_TRUE(server.start(L"--drop-after-ms 60000"));
     ASSERT_EQ(PL_Init(nullptr), 0);
-    ASSERT_EQ(server.control("delay 4 20000"), "OK");
+    ASSERT_EQ(server.control("delay 4 25000"), "OK");
     const std::string before = requestsRead(server, 4);
     std::thread refresh([] { PL_Refresh(); });
     ASSERT_TRUE(waitUntil([&] { return requestsRead(server, 4) != before; }, 5000));
-    std::thread unInit([] { PL_UnInit(); });
-    Sleep(200); // let the PL_UnInit queue first; the version request must not wait behind it
 
+    std::atomic<bool> unInitReturned{false};
+    ULONGLONG unInitTook = 0;
+    const ULONGLONG unInitStart = now();
+    std::thread unInit([&] {
+        PL_UnInit();
+        unInitTook = now() - unInitStart;
+        unInitReturned = true;
+    });
+    // The version request comes when the PL_UnInit has used up its mutex wait.
+    waitUntil([&] { return unInitReturned.load() || now() - unInitStart > 10300; }, 12000);
     const ULONGLONG start = now();
     EXPECT_EQ(PL_GetSvrVersion(), PL_ERR_MUTEX_TIMEOUT);
-    EXPECT_LT(now() - start, 11500u);
-    refresh.join();
+    const ULONGLONG versionTook = now() - start;
     unInit.join();
+    refresh.join();
+    EXPECT_LT(unInitTook, 11500u);
+    EXPECT_LT(versionTook, 11500u);
 }
 
 // Four threads connect at once to a server that never answers the handshake: they share the one
