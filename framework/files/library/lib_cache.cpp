@@ -12,7 +12,9 @@ namespace {
 
 LibraryDescriptor g_libraries[LIB_DESCRIPTOR_COUNT];
 int g_defaultMemberSize = 1024;
-trl::FlushMode g_flushMode = trl::FlushMode::whenReleased;
+// A flush per writer costs little beside the system's own work of a member's write (library_bench),
+// and a power loss then loses at most the writer that was open.
+trl::FlushMode g_flushMode = trl::FlushMode::afterEachWriter;
 
 // A process that ends without releasing its libraries still ends their writing sessions: this
 // object is destroyed before the table it flushes, while the files are still open.

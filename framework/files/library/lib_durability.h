@@ -1,7 +1,7 @@
 // When a library's bytes are put on the disk. A process that ends keeps what it wrote in the
 // system's cache, but a power loss keeps only what was flushed, in any order; so the library is
-// flushed when a writing session ends: when this process lets go of the library, or (the stronger
-// mode, one disk flush per writer) at the close of every writer.
+// flushed when a writing session ends: at the close of every writer (one disk flush each), or in
+// the weaker mode only when this process lets go of the library.
 #pragma once
 
 #include "lib_store.h"

@@ -59,9 +59,9 @@ int libReleaseAll() noexcept;
 // Capacity given to a new member; returns the previous value. Values below 12 are stored as 12.
 int setDefaultMemberSize(int n) noexcept;
 
-// When this process puts what it wrote into a library on the disk: once its writing session ends
-// (the library released, evicted from the cache, or the process ending normally; the default), or
-// in addition after every close of a write open and every deletion (one disk flush each).
+// When this process puts what it wrote into a library on the disk: after every close of a write
+// open and every deletion (one disk flush each; the default), or only once its writing session
+// ends (the library released, evicted from the cache, or the process ending normally).
 inline constexpr int LIB_FLUSH_WHEN_RELEASED = 0;
 inline constexpr int LIB_FLUSH_AFTER_EACH_WRITER = 1;
 // Returns the previous mode; other values leave it as it is.
