@@ -292,6 +292,7 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
         // the target is then the old file or the new one, never a new length over zeros.
         const bool saving = s.saveTarget[0] && s.temporaryPath[0] && commit && written;
         const bool flushed = !saving || _commit(s.fd) == 0;
+        if (!flushed) lastFileError = GetLastError();
         const bool closed = _close(s.fd) == 0;
         result = written && flushed && closed;
         if (s.saveTarget[0] && s.temporaryPath[0]) {
