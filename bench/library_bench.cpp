@@ -1,7 +1,9 @@
 // Library files against plain files: writing and then opening and reading every one of 10,000
 // small members, once in library files (default parameters, and 127 buckets) and once as files in
-// a folder, all through the file layer. Prints figure, project, baseline and ratio, then the goals
-// for the default library: reading within 3 x and writing within 1.5 x of the folder.
+// a folder, all through the file layer. The default library is written twice, once with a flush
+// after every member's close (the layer's default) and once with one flush when the library is
+// released at the end. Prints figure, project, baseline and ratio, then the goals for the default
+// library: reading within 3 x and writing within 1.5 x of the folder, for both ways of flushing.
 #include "file_layer.h"
 #include "library/library.h"
 
@@ -46,6 +48,7 @@ double writeAll(const std::wstring& place) {
         const int n = fileWrite(h, text.data(), static_cast<int>(text.size()));
         if (!fileClose(h) || n != static_cast<int>(text.size())) return -1;
     }
+    libReleaseAll(); // ends the writing session: the library's flush counts
     return nowMs() - start;
 }
 
@@ -98,22 +101,26 @@ int main() {
     removeTree(root);
     CreateDirectoryW(root.c_str(), nullptr);
     const std::wstring folder = root + L"\\plain", lib = root + L"\\default.trl",
-                       wide = root + L"\\wide.trl";
+                       wide = root + L"\\wide.trl", atRelease = root + L"\\at-release.trl";
     CreateDirectoryW(folder.c_str(), nullptr);
     if (libCreate(wide.c_str(), 36, 32, 512, 127) != 0) return 1;
 
     const double writeFolder = writeAll(folder), writeLib = writeAll(lib),
                  writeWide = writeAll(wide);
+    const int mode = setLibraryFlushMode(LIB_FLUSH_WHEN_RELEASED);
+    const double writeAtRelease = writeAll(atRelease);
+    setLibraryFlushMode(mode);
     const double readFolder = readAll(folder), readLib = readAll(lib), readWide = readAll(wide);
     libReleaseAll();
     removeTree(root);
-    if (writeFolder < 0 || writeLib < 0 || writeWide < 0 || readFolder < 0 || readLib < 0 ||
-        readWide < 0) {
+    if (writeFolder < 0 || writeLib < 0 || writeWide < 0 || writeAtRelease < 0 || readFolder < 0 ||
+        readLib < 0 || readWide < 0) {
         std::fprintf(stderr, "bench: writing or reading the members failed\n");
         return 1;
     }
     std::printf("%-44s %12s %12s %8s\n", "figure", "project", "baseline", "ratio");
     row("write 10000 members: library vs folder", writeLib, writeFolder);
+    row("write 10000, flush at release: library vs folder", writeAtRelease, writeFolder);
     row("read 10000 members: library vs folder", readLib, readFolder);
     row("write 10000: 127-bucket library vs folder", writeWide, writeFolder);
     row("read 10000: 127-bucket library vs folder", readWide, readFolder);
@@ -121,5 +128,7 @@ int main() {
                 readLib <= kReadGoal * readFolder ? "met" : "MISSED");
     std::printf("goal: default library writes within %.1f x the folder: %s\n", kWriteGoal,
                 writeLib <= kWriteGoal * writeFolder ? "met" : "MISSED");
+    std::printf("goal: ... also with one flush at release: %s\n",
+                writeAtRelease <= kWriteGoal * writeFolder ? "met" : "MISSED");
     return 0;
 }

@@ -1,12 +1,16 @@
 // Library files without the system: the format, the free-list arithmetic, member growth and the
 // treatment of damaged images, all on an in-memory image. Runs under Wine and natively.
+#include "library/lib_durability.h"
 #include "library/lib_member_core.h"
+#include "library/lib_repair.h"
 #include "library/library.h"
+#include "library_audit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -578,6 +582,147 @@ TEST(LibraryFormat, AnInterruptedUpdateLeavesAReadableConsistentLibrary) {
         if (finished) break;
         ASSERT_LT(stopAfter, 200u);
     }
+}
+
+// A process that ended keeps its writes in the system's cache; only a flush makes them survive a
+// power loss. Counted at the store: once per session when it ends, or after every writer.
+TEST(LibraryFormat, AWritingSessionIsFlushedWhenItEndsOrAfterEachWriter) {
+    struct Case {
+        const char* what;
+        trl::FlushMode mode;
+        std::size_t afterWriters, afterRelease;
+    };
+    const Case cases[] = {
+        {"when released", trl::FlushMode::whenReleased, 0, 1},
+        {"after each writer", trl::FlushMode::afterEachWriter, 3, 3},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        trl::WriteSession session;
+        EXPECT_TRUE(trl::sessionEnded(img.store, session));
+        EXPECT_EQ(img.store.flushes, 0u) << c.what << ": nothing written, nothing flushed";
+        for (const char* name : {"a", "b", "c"}) {
+            Member m;
+            ASSERT_EQ(m.open(img, name, FO_WRITE), 0u);
+            ASSERT_EQ(m.write(img, "content"), 7);
+            m.close(img);
+            EXPECT_TRUE(trl::writerFinished(img.store, session, c.mode));
+        }
+        EXPECT_EQ(img.store.flushes, c.afterWriters) << c.what;
+        EXPECT_TRUE(trl::sessionEnded(img.store, session));
+        EXPECT_TRUE(trl::sessionEnded(img.store, session));
+        EXPECT_EQ(img.store.flushes, c.afterRelease) << c.what;
+    }
+}
+
+std::map<std::string, std::string> contents(Image& img) {
+    std::map<std::string, std::string> out;
+    for (const trl::DirEntry& e : members(img)) {
+        const std::string name(reinterpret_cast<const char*>(e.name));
+        Member r;
+        EXPECT_EQ(r.open(img, name, FO_READ), 0u) << name;
+        out[name] = r.read(img);
+        r.close(img);
+    }
+    return out;
+}
+
+// After every possible interruption of creations, growths, moves and deletions, with opens that
+// never closed (one writing, one denying writes), the repair leaves nothing lost or marked, keeps
+// every member's content, and the library takes new members.
+TEST(LibraryFormat, RepairLeavesNothingLostAfterAnyInterruption) {
+    const auto script = [](Image& img) {
+        Member m;
+        if (m.open(img, "keep", FO_APPEND) != 0) return;
+        (void)m.write(img, std::string(1500, 'k'));
+        (void)m.tryClose(img);
+        Member d;
+        if (d.open(img, "gone", FO_WRITE | FO_TEXT) != 0) return;
+        auto v = img.view();
+        (void)trl::releaseMember(v, d.slot, d.state);
+        Member n;
+        if (n.open(img, "new", FO_WRITE) == 0) (void)n.write(img, std::string(900, 'n'));
+    };
+    int lostSeen = 0;
+    for (std::size_t stopAfter = 0;; ++stopAfter) {
+        Image img({36, 2, 64, 1});
+        for (const char* name : {"keep", "gone", "x1", "x2", "x3"}) {
+            Member m;
+            ASSERT_EQ(m.open(img, name, FO_WRITE, 100), 0u);
+            ASSERT_EQ(m.write(img, std::string(50, name[0])), 50);
+            m.close(img);
+        }
+        Member denying;
+        ASSERT_EQ(denying.open(img, "x2", FO_READ | FO_DENY_WRITE), 0u);
+        img.store.writesLeft = stopAfter;
+        script(img);
+        const bool finished = img.store.writesLeft != 0;
+        img.store.writesLeft = static_cast<std::size_t>(-1);
+
+        const library_test::LibraryAudit before = library_test::auditLibrary(img.store.bytes);
+        ASSERT_TRUE(before.walkable && before.overlaps == 0) << stopAfter;
+        lostSeen += before.lostBytes > 0;
+        const auto kept = contents(img);
+        auto v = img.view();
+        trl::RepairReport report;
+        ASSERT_EQ(trl::repairLibrary(v, report), Status::ok) << stopAfter;
+        const library_test::LibraryAudit after = library_test::auditLibrary(img.store.bytes);
+        EXPECT_TRUE(after.clean())
+            << stopAfter << ": lost " << after.lostBytes << ", marks " << after.openMarks;
+        EXPECT_EQ(report.entriesCleared, before.openMarks) << stopAfter;
+        EXPECT_EQ(report.bytesReturned, before.lostBytes) << stopAfter;
+        EXPECT_EQ(contents(img), kept) << stopAfter;
+        auto checked = img.view();
+        EXPECT_EQ(trl::checkLayout(checked), Status::ok) << stopAfter;
+        Member later;
+        EXPECT_EQ(later.open(img, "later", FO_WRITE), 0u) << stopAfter;
+        EXPECT_EQ(later.write(img, std::string(3000, 'l')), 3000) << stopAfter;
+        later.close(img);
+        EXPECT_TRUE(library_test::auditLibrary(img.store.bytes).clean()) << stopAfter;
+        if (finished) break;
+        ASSERT_LT(stopAfter, 200u);
+    }
+    EXPECT_GT(lostSeen, 0) << "no interruption lost space: the script no longer tests the repair";
+}
+
+TEST(LibraryFormat, RepairReplacesABrokenFreeListAndRefusesSharedRegions) {
+    Image img;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        Member m;
+        ASSERT_EQ(m.open(img, name, FO_WRITE), 0u);
+        m.close(img);
+    }
+    for (const char* name : {"a", "c"}) {
+        auto v = img.view();
+        ASSERT_EQ(trl::deleteMember(v, oem(name)), 0u);
+    }
+    const Regions freed = img.freeList();
+    ASSERT_EQ(freed.size(), 2u);
+    // A back link that names nobody, as a writer killed between the two link updates leaves.
+    Image broken = img;
+    setLe32(broken.store.bytes, static_cast<std::size_t>(freed[1].first) + 8, 0);
+    auto v = broken.view();
+    trl::RepairReport report;
+    ASSERT_EQ(trl::repairLibrary(v, report), Status::ok);
+    EXPECT_EQ(broken.freeList(), freed);
+    EXPECT_EQ(report.bytesReturned, 0);
+    EXPECT_EQ(report.freeRegions, 2);
+
+    // Two members claiming one region: which one owns it cannot be known, so nothing is written.
+    Image shared = img;
+    const std::vector<trl::DirEntry> entries = members(shared);
+    ASSERT_EQ(entries.size(), 2u);
+    auto s = shared.view();
+    trl::EntryRef second;
+    ASSERT_EQ(trl::findEntry(s, oem("d"), second), Status::ok);
+    MemberRecord stolen = second.entry.record;
+    stolen.dataOffset = entries[0].record.dataOffset == second.entry.record.dataOffset
+                            ? entries[1].record.dataOffset
+                            : entries[0].record.dataOffset;
+    ASSERT_EQ(trl::writeRecord(s, second.position, stolen), Status::ok);
+    const std::vector<std::uint8_t> bytes = shared.store.bytes;
+    EXPECT_EQ(trl::repairLibrary(s, report), Status::damaged);
+    EXPECT_EQ(shared.store.bytes, bytes);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 // member left. "churn <library> <progress mapping> <pass event>" runs the rounds of
 // library_test_content.h, publishing the rounds done in the named mapping; every 20 rounds it lets
 // the reader finish a whole pass (two pass events, each awaited at most 20 s) before going on.
+// Modes for tests that kill this process: "create <library>" makes a library of about 1.3 GB
+// (killed long before it is done); "save <target> <temporary folder> <ready event>" holds a safe
+// save of target open for 20 s once it has written to it; "scribble <library> <progress mapping>"
+// grows, creates and deletes members for at most 20 s, publishing the rounds done.
 #include "file_layer.h"
 #include "library/library.h"
 #include "library_test_content.h"
@@ -95,12 +99,63 @@ int churn(const std::wstring& library, const wchar_t* progressName, const wchar_
     return result;
 }
 
+int create(const std::wstring& library) {
+    // 301 blocks of 65,535 entries: about 1.3 GB of zeros, written in 256-byte pieces.
+    return libCreate(library.c_str(), 36, 65535, 512, 301) == 0 ? 0 : 2;
+}
+
+int save(const std::wstring& target, const std::wstring& temporaryFolder, const wchar_t* ready) {
+    HANDLE readyEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready);
+    if (!readyEvent || !setTempDirectory(temporaryFolder.c_str())) return 2;
+    FileHandle h = nullptr;
+    if (!fileOpen(h, target.c_str(), FO_WRITE | FO_SAFE_SAVE | FO_UNBUFFERED)) return 3;
+    const std::string text(1000, 's');
+    if (fileWrite(h, text.data(), static_cast<int>(text.size())) != 1000) return 4;
+    SetEvent(readyEvent);
+    Sleep(20000); // killed long before
+    fileClose(h, false);
+    CloseHandle(readyEvent);
+    return 0;
+}
+
+int scribble(const std::wstring& library, const wchar_t* progressName) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, progressName);
+    auto* progress =
+        mapping ? static_cast<volatile LONG*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))
+                : nullptr;
+    if (!progress) return 2;
+    const std::wstring place = library + L"\\";
+    const std::string chunk(300, 'x');
+    const ULONGLONG end = GetTickCount64() + 20000;
+    for (int r = 0; GetTickCount64() < end; ++r) {
+        // Unbuffered chunks: each one that passes the capacity grows the member, and since the
+        // others lie behind it most growths move it.
+        FileHandle h = nullptr;
+        if (!fileOpen(h, (place + L"x" + std::to_wstring(r % 4) + L".bin").c_str(),
+                      FO_APPEND | FO_UNBUFFERED))
+            return 3;
+        for (int i = 0; i < 12; ++i) (void)fileWrite(h, chunk.data(), 300);
+        fileClose(h);
+        if (!putMember(place + L"a" + std::to_wstring(r) + L".txt", FO_WRITE,
+                       std::string(static_cast<std::size_t>(100 + r % 7 * 300), 'a')))
+            return 4;
+        if (r >= 2) (void)fileDelete((place + L"a" + std::to_wstring(r - 2) + L".txt").c_str());
+        InterlockedExchange(progress, r + 1);
+    }
+    UnmapViewOfFile(const_cast<LONG*>(progress));
+    CloseHandle(mapping);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wcscmp(argv[1], L"verify") == 0) return verify(argv[2], _wtoi(argv[3]));
     if (argc == 5 && std::wcscmp(argv[1], L"change") == 0) return change(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::wcscmp(argv[1], L"churn") == 0) return churn(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::wcscmp(argv[1], L"create") == 0) return create(argv[2]);
+    if (argc == 5 && std::wcscmp(argv[1], L"save") == 0) return save(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::wcscmp(argv[1], L"scribble") == 0) return scribble(argv[2], argv[3]);
     if (argc == 6 && std::wcscmp(argv[1], L"hold") == 0)
         return hold(argv[2], argv[3], argv[4], argv[5]);
     return 1;

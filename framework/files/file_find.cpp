@@ -50,7 +50,11 @@ bool isLibraryFile(const FindRecord& r) {
     if (dirLen + nameLen >= static_cast<std::size_t>(kComposedChars)) return false;
     std::wmemcpy(path, r.directory, dirLen);
     std::wmemcpy(path + dirLen, r.name, nameLen + 1);
-    return libOpen(path) != nullptr;
+    // Asking is no failure of the search: a file that is no library is listed as a file.
+    const std::uint32_t error = lastFileError;
+    const bool library = libOpen(path) != nullptr;
+    lastFileError = error;
+    return library;
 }
 
 // The filter every result passes; may turn a disk library file into a directory.
@@ -108,11 +112,15 @@ int findFirst(const wchar_t* path, unsigned attributes, FindRecord& r) noexcept 
     if (isLibraryDirectory(r.directory)) {
         wchar_t libPathBuf[kDirChars];
         libraryPathOf(r, libPathBuf);
+        const std::uint32_t error = lastFileError;
         if (LibraryDescriptor* lib = libOpen(libPathBuf)) {
+            lastFileError = error;
             r.library = lib;
             r.maxNameLength = libMaxNameLength(lib);
             return nextAccepted(r, libFindFirst(lib, r.pattern, attributes, r));
         }
+        if (lastFileError == FERR_NOT_LIBRARY) return 1; // neither a library nor a folder
+        lastFileError = error; // a folder of that name is searched as any other
     }
     r.searchKind = FK_DISK;
     r.maxNameLength = 254;

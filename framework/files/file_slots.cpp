@@ -4,6 +4,7 @@
 #include "file_layer.h"
 #include "library/library.h"
 #include "path_forms.h"
+#include "../../platform/win32/stale_temporaries.h"
 
 #include <windows.h>
 
@@ -66,23 +67,39 @@ bool targetWritable(const wchar_t* path) {
     return true;
 }
 
-// Creates the unique temporary file ("SAV" prefix); false leaves `out` empty.
-bool makeTemporary(wchar_t* out) {
-    wchar_t dir[kDirChars] = {};
-    if (g_tempDirectory[0]) {
-        std::wmemcpy(dir, g_tempDirectory, kDirChars);
-    } else {
-        const DWORD n = GetTempPathW(kDirChars, dir);
-        if (n == 0 || n >= static_cast<DWORD>(kDirChars)) dir[0] = 0;
-    }
+constexpr wchar_t kSavePrefix[] = L"SAV";
+
+// Creates a unique temporary file ("SAV" prefix) in `dir`, first removing the ones killed saves
+// left there; false leaves `out` empty.
+bool makeTemporaryIn(const wchar_t* dir, wchar_t* out) {
     out[0] = 0;
     if (!dir[0]) return false;
+    plwin::removeStaleTemporaries(dir, kSavePrefix);
     wchar_t name[MAX_PATH] = {};
-    if (!GetTempFileNameW(dir, L"SAV", 0, name)) return false;
+    if (!GetTempFileNameW(dir, kSavePrefix, 0, name)) return false;
     if (copyPath(out, kFullPathChars, name)) return true;
     DeleteFileW(name);
     out[0] = 0;
     return false;
+}
+
+// The temporary file of a save to `target`: in the temporary directory, else in the target's own
+// folder (which also makes the replacement a rename on one volume). False only when neither can
+// hold one; the target itself is then written.
+bool makeTemporary(const wchar_t* target, wchar_t* out) {
+    wchar_t dir[kDirChars] = {};
+    if (g_tempDirectory[0]) {
+        std::wmemcpy(dir, g_tempDirectory, kDirChars);
+        if (!pathDirForm(dir, kDirChars)) dir[0] = 0;
+    } else {
+        const DWORD n = GetTempPathW(kDirChars, dir);
+        if (n == 0 || n >= static_cast<DWORD>(kDirChars)) dir[0] = 0;
+    }
+    if (makeTemporaryIn(dir, out)) return true;
+    wchar_t full[kFullPathChars], base[kNameChars], ext[kNameChars];
+    if (!fileFullPath(target, full, kFullPathChars) || !pathSplit(full, dir, base, ext))
+        return false;
+    return makeTemporaryIn(dir, out);
 }
 
 bool openMember(FileSlot& s, const wchar_t* dir, const wchar_t* base, const wchar_t* ext,
@@ -91,10 +108,21 @@ bool openMember(FileSlot& s, const wchar_t* dir, const wchar_t* base, const wcha
     std::wmemcpy(libPathBuf, dir, kDirChars);
     trimTrailing(libPathBuf, L'\\');
     LibraryDescriptor* lib = libOpen(libPathBuf);
-    if (!lib && (flags & (FO_WRITE | FO_APPEND)) && libCreateDefault(libPathBuf) == 0)
+    // A file that is not a library can hold neither members nor disk files: its own reason.
+    handled = !lib && lastFileError == FERR_NOT_LIBRARY;
+    if (handled) return false;
+    if (!lib && (flags & (FO_WRITE | FO_APPEND))) {
+        // Another process may make the same library at the same moment; its library is used.
+        (void)libCreateDefault(libPathBuf);
         lib = libOpen(libPathBuf);
-    handled = lib != nullptr;
-    if (!lib) return false;
+        handled = !lib && lastFileError == FERR_NOT_LIBRARY;
+        if (handled) return false;
+    }
+    if (!lib) {
+        lastFileError = 0; // no library here: the path is tried as a disk file
+        return false;
+    }
+    handled = true;
     wchar_t member[kComposedChars];
     const std::size_t baseLen = std::wcslen(base);
     std::wmemcpy(member, base, baseLen);
@@ -117,7 +145,7 @@ bool openDisk(FileSlot& s, const wchar_t* path, unsigned flags) {
             lastFileError = kFilenameTooLong;
             return false;
         }
-        if (makeTemporary(s.temporaryPath))
+        if (makeTemporary(path, s.temporaryPath))
             openPath = s.temporaryPath;
         else
             s.saveTarget[0] = 0;
@@ -260,8 +288,13 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
         if (!written && closed) lastFileError = writeError;
         result = written && closed;
     } else {
+        // A save replaces its target only with bytes that are on the disk: after a power loss
+        // the target is then the old file or the new one, never a new length over zeros.
+        const bool saving = s.saveTarget[0] && s.temporaryPath[0] && commit && written;
+        const bool flushed = !saving || _commit(s.fd) == 0;
+        if (!flushed) lastFileError = GetLastError();
         const bool closed = _close(s.fd) == 0;
-        result = written && closed;
+        result = written && flushed && closed;
         if (s.saveTarget[0] && s.temporaryPath[0]) {
             bool replaced = false;
             if (commit && result) {

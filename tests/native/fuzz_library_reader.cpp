@@ -2,7 +2,9 @@
 // bucket, looks names up, and opens, writes, grows, deletes and closes a member, so the readers and
 // the free-list arithmetic meet hostile offsets, loops and sizes; a library whose structures own
 // their bytes alone must still do so afterwards. The image may grow a little, never without bound.
+// Last the repair: a library it accepts must then pass the whole-library check and stay sound.
 #include "lib_member_core.h"
+#include "lib_repair.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -99,5 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exercise(store, "new", FO_WRITE);
     exercise(store, "a.txt", FO_WRITE | FO_TEXT);
     exercise(store, "b", FO_APPEND | FO_CLAIM);
+    if (store.bytes.size() >= trl::kHeaderBytes) {
+        trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
+        trl::RepairReport report;
+        if (trl::beginView(view) == trl::Status::ok &&
+            trl::repairLibrary(view, report) == trl::Status::ok) {
+            expectStillSound(store, true);
+            exercise(store, "after", FO_WRITE);
+        }
+    }
     return 0;
 }

@@ -7,7 +7,9 @@ set(LIBRARY_PURE_SOURCES
     ${LIBRARY_DIR}/lib_directory.cpp
     ${LIBRARY_DIR}/lib_freelist.cpp
     ${LIBRARY_DIR}/lib_check.cpp
-    ${LIBRARY_DIR}/lib_member_core.cpp)
+    ${LIBRARY_DIR}/lib_member_core.cpp
+    ${LIBRARY_DIR}/lib_durability.cpp
+    ${LIBRARY_DIR}/lib_repair.cpp)
 
 if(TARGET files_pure_native)
     target_sources(files_pure_native PRIVATE ${FILES_TESTS_DIR}/library_format_test.cpp

@@ -1,17 +1,37 @@
 // Creating library files and the cache of 5 open libraries: lookup by normalised path, ageing,
-// eviction of the least recently touched library without open members, release.
+// eviction of the least recently touched library without open members, release, and the flush
+// that ends this process's writing session on a library.
 #include "lib_win32.h"
 
+#include "../../../platform/win32/stale_temporaries.h"
+
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 LibraryDescriptor g_libraries[LIB_DESCRIPTOR_COUNT];
 int g_defaultMemberSize = 1024;
+// A flush per writer costs little beside the system's own work of a member's write (library_bench),
+// and a power loss then loses at most the writer that was open.
+trl::FlushMode g_flushMode = trl::FlushMode::afterEachWriter;
+
+// A process that ends without releasing its libraries still ends their writing sessions: this
+// object is destroyed before the table it flushes, while the files are still open.
+struct FlushAtExit {
+    ~FlushAtExit() {
+        for (LibraryDescriptor& d : g_libraries)
+            if (d.inUse && !d.readOnly) (void)trl::sessionEnded(d.store, d.session);
+    }
+} g_flushAtExit;
 
 constexpr std::uint8_t kFreshAge = 5;
+// Prefix of the files a library is built in before it takes its name.
+constexpr wchar_t kCreationPrefix[] = L"TRL";
 
 void closeDescriptor(LibraryDescriptor& d) noexcept {
+    if (d.inUse && !d.readOnly) (void)trl::sessionEnded(d.store, d.session);
+    d.session = trl::WriteSession{};
     d.store.allowView(false); // the view goes before the file it shows
     d.file.reset();
     d.store.handle = INVALID_HANDLE_VALUE;
@@ -41,40 +61,9 @@ LibraryDescriptor* takeDescriptor() noexcept {
     return oldest;
 }
 
-bool fullPath(const wchar_t* path, wchar_t (&out)[kFullPathChars]) noexcept {
-    if (!path || !*path) return false;
-    const DWORD n = ::GetFullPathNameW(path, kFullPathChars, out, nullptr);
-    return n != 0 && n < kFullPathChars;
-}
-
 HANDLE openShared(const wchar_t* path, DWORD access) noexcept {
     return ::CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Reads the header. On Windows a writer's lock on bytes 0..13 makes them unreadable for others;
-// that lock is only ever taken on a library, so the magic then counts as seen.
-bool readHeader(LibraryDescriptor& d) noexcept {
-    std::uint8_t header[trl::kHeaderBytes] = {};
-    OVERLAPPED o{};
-    DWORD got = 0;
-    if (::ReadFile(d.file.get(), header, sizeof header, &got, &o)) {
-        if (got < trl::kMagicBytes || !trl::magicMatches(header)) return false;
-        // A header cut short is still a library; every member operation reports it damaged.
-        d.layout =
-            got == sizeof header ? trl::makeLayout(trl::decodeParams(header)) : trl::Layout{};
-        return true;
-    }
-    if (::GetLastError() != ERROR_LOCK_VIOLATION) return false;
-    o = OVERLAPPED{};
-    o.Offset = trl::kMagicBytes;
-    const DWORD rest = trl::kHeaderBytes - trl::kMagicBytes;
-    if (!::ReadFile(d.file.get(), header + trl::kMagicBytes, rest, &got, &o) || got != rest) {
-        d.layout = trl::Layout{};
-        return true;
-    }
-    d.layout = trl::makeLayout(trl::decodeParams(header));
-    return true;
 }
 
 } // namespace
@@ -87,7 +76,114 @@ LibraryDescriptor* checkedLibrary(const LibraryDescriptor* lib) noexcept {
     return nullptr;
 }
 
+bool libraryFullPath(const wchar_t* path, wchar_t (&out)[kFullPathChars]) noexcept {
+    if (!path || !*path) return false;
+    const DWORD n = ::GetFullPathNameW(path, kFullPathChars, out, nullptr);
+    return n != 0 && n < kFullPathChars;
+}
+
+LibraryDescriptor* cachedLibrary(const wchar_t* fullPath) noexcept {
+    for (LibraryDescriptor& d : g_libraries)
+        if (d.inUse && ::CompareStringOrdinal(d.path, -1, fullPath, -1, TRUE) == CSTR_EQUAL)
+            return &d;
+    return nullptr;
+}
+
+// On Windows a writer's lock on bytes 0..13 makes them unreadable for others; that lock is only
+// ever taken on a library, so the magic then counts as seen.
+bool readLibraryHeader(HANDLE file, Layout& layout) noexcept {
+    std::uint8_t header[kHeaderBytes] = {};
+    OVERLAPPED o{};
+    DWORD got = 0;
+    layout = Layout{};
+    if (::ReadFile(file, header, sizeof header, &got, &o)) {
+        if (got < kMagicBytes || !magicMatches(header)) {
+            lastFileError = FERR_NOT_LIBRARY;
+            return false;
+        }
+        // A header cut short is still a library; every member operation reports it damaged.
+        if (got == sizeof header) layout = makeLayout(decodeParams(header));
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_LOCK_VIOLATION) {
+        lastFileError = error == ERROR_HANDLE_EOF ? FERR_NOT_LIBRARY : error;
+        return false;
+    }
+    o = OVERLAPPED{};
+    o.Offset = kMagicBytes;
+    const DWORD rest = kHeaderBytes - kMagicBytes;
+    if (::ReadFile(file, header + kMagicBytes, rest, &got, &o) && got == rest)
+        layout = makeLayout(decodeParams(header));
+    return true;
+}
+
 } // namespace trl
+
+namespace {
+
+// The system's reason for a failed open of a library file, as the file layer reports it.
+std::uint32_t openError() noexcept {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FERR_NOT_FOUND;
+    return error != 0 ? error : FERR_NOT_FOUND;
+}
+
+// Folder part of a full path, with its backslash; false when there is none.
+bool folderOf(const wchar_t* full, wchar_t (&out)[kFullPathChars]) noexcept {
+    const wchar_t* slash = std::wcsrchr(full, L'\\');
+    if (!slash) return false;
+    const std::size_t n = static_cast<std::size_t>(slash - full) + 1;
+    std::wmemcpy(out, full, n);
+    out[n] = L'\0';
+    return true;
+}
+
+// Builds the new library in a file of its own in the target's folder, puts it on the disk and only
+// then gives it the library's name: a process killed on the way leaves no file under that name,
+// only a temporary one that a later creation in that folder removes.
+int buildAndRename(const wchar_t* full, const trl::LibParams& params) noexcept {
+    wchar_t folder[kFullPathChars];
+    if (!folderOf(full, folder)) {
+        lastFileError = FERR_NOT_FOUND;
+        return 1;
+    }
+    plwin::removeStaleTemporaries(folder, kCreationPrefix);
+    wchar_t building[MAX_PATH] = {};
+    if (!::GetTempFileNameW(folder, kCreationPrefix, 0, building)) {
+        lastFileError = openError();
+        return 1;
+    }
+    // No delete sharing: while this process builds in it, no clean-up elsewhere can remove it.
+    plwin::UniqueFile file{::CreateFileW(building, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                         nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                         nullptr)};
+    if (!file) {
+        lastFileError = openError();
+        ::DeleteFileW(building);
+        return 1;
+    }
+    trl::FileStore store;
+    store.handle = file.get();
+    if (trl::writeNewLibrary(store, params) != trl::Status::ok) {
+        lastFileError = FERR_DISK_FULL;
+        file.reset();
+        ::DeleteFileW(building);
+        return 1;
+    }
+    const bool flushed = store.flush();
+    const DWORD flushError = ::GetLastError();
+    file.reset();
+    // Without replacing: a library another process made meanwhile is kept, and this one goes.
+    if (!flushed || !::MoveFileExW(building, full, MOVEFILE_WRITE_THROUGH)) {
+        lastFileError = flushed ? ::GetLastError() : flushError;
+        ::DeleteFileW(building);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int slack,
               int bucketCount) noexcept {
@@ -97,25 +193,13 @@ int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int s
         entriesPerBlock > 0xFFFF || slack < 0 || slack > 0xFFFF || bucketCount > 0x7FFF)
         return 1;
     wchar_t full[kFullPathChars];
-    if (!fullPath(path, full)) return 1;
-    if (plwin::UniqueFile existing{openShared(full, GENERIC_READ)}; existing) return 1;
-    // CREATE_NEW keeps the existence check and the creation one step, so no other file is lost.
-    plwin::UniqueFile file{::CreateFileW(full, GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (!file) return 1;
-
-    trl::FileStore store;
-    store.handle = file.get();
-    const trl::Status s = trl::writeNewLibrary(
-        store, trl::LibParams{maxNameLength, entriesPerBlock, slack, bucketCount});
-    if (s != trl::Status::ok) {
-        lastFileError = FERR_DISK_FULL;
-        file.reset();
-        ::DeleteFileW(full); // no half-made library is left to block the name
+    if (!trl::libraryFullPath(path, full)) return 1;
+    if (plwin::UniqueFile existing{openShared(full, GENERIC_READ)}; existing) {
+        trl::Layout layout;
+        if (trl::readLibraryHeader(existing.get(), layout)) lastFileError = ERROR_FILE_EXISTS;
         return 1;
     }
-    return 0;
+    return buildAndRename(full, trl::LibParams{maxNameLength, entriesPerBlock, slack, bucketCount});
 }
 
 int libCreateDefault(const wchar_t* path) noexcept {
@@ -125,19 +209,24 @@ int libCreateDefault(const wchar_t* path) noexcept {
 
 LibraryDescriptor* libOpen(const wchar_t* path) noexcept {
     wchar_t full[kFullPathChars];
-    if (!fullPath(path, full)) return nullptr;
-    for (LibraryDescriptor& d : g_libraries) {
-        if (d.inUse && ::CompareStringOrdinal(d.path, -1, full, -1, TRUE) == CSTR_EQUAL) {
-            touch(d);
-            return &d;
-        }
+    if (!trl::libraryFullPath(path, full)) {
+        lastFileError = FERR_NOT_FOUND;
+        return nullptr;
+    }
+    if (LibraryDescriptor* cached = trl::cachedLibrary(full)) {
+        touch(*cached);
+        return cached;
     }
     LibraryDescriptor* d = takeDescriptor();
-    if (!d) return nullptr;
+    if (!d) {
+        lastFileError = FERR_LIBRARY_LOCKED; // every cached library has open members
+        return nullptr;
+    }
     d->file.reset(openShared(full, GENERIC_READ | GENERIC_WRITE));
     d->readOnly = !d->file;
     if (d->readOnly) d->file.reset(openShared(full, GENERIC_READ));
-    if (!d->file || !readHeader(*d)) {
+    if (!d->file) lastFileError = openError();
+    if (!d->file || !trl::readLibraryHeader(d->file.get(), d->layout)) {
         closeDescriptor(*d);
         return nullptr;
     }
@@ -169,6 +258,19 @@ int trl::defaultMemberSize() noexcept {
 int setDefaultMemberSize(int n) noexcept {
     const int previous = g_defaultMemberSize;
     g_defaultMemberSize = n < trl::kFreeRecordBytes ? trl::kFreeRecordBytes : n;
+    return previous;
+}
+
+trl::FlushMode trl::flushMode() noexcept {
+    return g_flushMode;
+}
+
+int setLibraryFlushMode(int mode) noexcept {
+    const int previous = g_flushMode == trl::FlushMode::afterEachWriter
+                             ? LIB_FLUSH_AFTER_EACH_WRITER
+                             : LIB_FLUSH_WHEN_RELEASED;
+    if (mode == LIB_FLUSH_WHEN_RELEASED) g_flushMode = trl::FlushMode::whenReleased;
+    if (mode == LIB_FLUSH_AFTER_EACH_WRITER) g_flushMode = trl::FlushMode::afterEachWriter;
     return previous;
 }
 

@@ -95,6 +95,12 @@ std::size_t FileStore::writeAt(std::int64_t offset, const void* data, std::size_
     return put;
 }
 
+bool FileStore::flush() noexcept {
+    if (::FlushFileBuffers(handle)) return true;
+    error_ = ::GetLastError();
+    return false;
+}
+
 std::int64_t FileStore::size() noexcept {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle, &size)) {

@@ -23,6 +23,7 @@ class FileStore final : public ByteStore {
     std::size_t writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept override;
     std::int64_t size() noexcept override;
     std::uint32_t lastError() const noexcept override { return error_; }
+    bool flush() noexcept override;
 
     // Off unmaps the view at once and keeps reads on ReadFile until it is allowed again.
     void allowView(bool allowed) noexcept;

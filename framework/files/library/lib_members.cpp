@@ -37,13 +37,15 @@ LibraryDescriptor* boundLibrary(const FileSlot& slot) noexcept {
 
 // Ends an open: counts, lock and the slot's binding, whatever the entry write did. A writer's own
 // changes keep the layout sound, so after a close that went through its digest is taken while the
-// lock still keeps others out; after a failed one the next writer checks the layout again.
+// lock still keeps others out; after a failed one the next writer checks the layout again. A
+// flush due now happens under the lock too, so the next writer starts on what is on the disk.
 void finishClose(LibraryDescriptor& lib, FileSlot& slot, bool closed) noexcept {
     if (slot.member.writeLock) {
         if (closed) {
             trl::LibView view = lib.view();
             trl::rememberLayout(view, &lib.layoutGuard);
         }
+        (void)trl::writerFinished(lib.store, lib.session, trl::flushMode());
         dropWriteLock(lib);
         writerHolds(lib, false);
     }
@@ -140,7 +142,10 @@ bool memberDelete(LibraryDescriptor* library, const wchar_t* name) noexcept {
     trl::Status begun = trl::beginView(view);
     lastFileError = begun == trl::Status::ok ? trl::deleteMember(view, oem, &lib->layoutGuard)
                                              : trl::errorFor(view, begun);
-    if (lastFileError == 0) trl::rememberLayout(view, &lib->layoutGuard);
+    if (lastFileError == 0) {
+        trl::rememberLayout(view, &lib->layoutGuard);
+        (void)trl::writerFinished(lib->store, lib->session, trl::flushMode());
+    }
     dropWriteLock(*lib);
     return lastFileError == 0;
 }

@@ -20,6 +20,8 @@ class ByteStore {
     [[nodiscard]] virtual std::int64_t size() noexcept = 0;
     // The system's reason for the last failed read or write (0 when it gave none).
     [[nodiscard]] virtual std::uint32_t lastError() const noexcept = 0;
+    // Asks the system to put every byte written so far on the disk; false when it refused.
+    [[nodiscard]] virtual bool flush() noexcept = 0;
 };
 
 // A library image in memory. `limit` caps its length so a full disk can be imitated.
@@ -30,11 +32,16 @@ class MemoryStore final : public ByteStore {
     std::size_t reads = 0; // readAt calls, so tests can bound the work done on hostile images
     // Writes still allowed; every later write fails as if the process had stopped there.
     std::size_t writesLeft = static_cast<std::size_t>(-1);
+    std::size_t flushes = 0; // flush calls, so tests can see when the bytes were made durable
 
     bool readAt(std::int64_t offset, void* data, std::size_t n) noexcept override;
     std::size_t writeAt(std::int64_t offset, const void* data, std::size_t n) noexcept override;
     std::int64_t size() noexcept override { return static_cast<std::int64_t>(bytes.size()); }
     std::uint32_t lastError() const noexcept override { return error_; }
+    bool flush() noexcept override {
+        ++flushes;
+        return true;
+    }
 
   private:
     std::uint32_t error_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../../../platform/win32/unique_handle.h"
+#include "lib_durability.h"
 #include "lib_file_store.h"
 #include "lib_member_core.h"
 #include "library.h"
@@ -18,6 +19,8 @@ void fromOemName(const std::uint8_t* bytes, std::size_t length, wchar_t* out,
 FileStamp localStamp() noexcept;
 // Capacity of a new member (setDefaultMemberSize).
 int defaultMemberSize() noexcept;
+// When this process flushes the libraries it wrote (setLibraryFlushMode).
+FlushMode flushMode() noexcept;
 
 } // namespace trl
 
@@ -32,6 +35,7 @@ struct LibraryDescriptor {
     bool readOnly = false;
     bool writeLocked = false;     // an open or a deletion here holds the library's write lock
     trl::LayoutGuard layoutGuard; // the layout last found sound, so writers skip the full check
+    trl::WriteSession session;    // what this process wrote and has not yet flushed
 
     // One operation's view, with the file length read now.
     trl::LibView view() noexcept { return trl::LibView{store, layout, 0}; }
@@ -41,5 +45,13 @@ namespace trl {
 
 // The descriptor when `lib` is one of the cached, in-use ones; nullptr otherwise.
 LibraryDescriptor* checkedLibrary(const LibraryDescriptor* lib) noexcept;
+// The normalised full path of a library path; false when it has none or it is too long.
+bool libraryFullPath(const wchar_t* path, wchar_t (&out)[kFullPathChars]) noexcept;
+// The in-use descriptor of the library at a normalised full path, nullptr when none is cached.
+LibraryDescriptor* cachedLibrary(const wchar_t* fullPath) noexcept;
+// Whether the file's first bytes are a library header; false with lastFileError set otherwise
+// (FERR_NOT_LIBRARY, or the system's reason when they cannot be read). Fills `layout` (invalid
+// for a header cut short, which every member operation then reports as damaged).
+bool readLibraryHeader(HANDLE file, Layout& layout) noexcept;
 
 } // namespace trl

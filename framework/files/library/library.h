@@ -32,13 +32,24 @@ inline constexpr int LIB_FIND_READ_FAILED = 30;
 // Not among the file layer's codes: a library whose structure cannot be trusted (offsets outside
 // the file, a loop in a chain, sizes beyond the file). Same application bit as the others.
 inline constexpr std::uint32_t FERR_LIBRARY_DAMAGED = 0x200003F9u;
+// A file under a library's name that is not a library (no "ZENTLIB 004" at its start, e.g. one
+// left empty or zeroed by a creation older than the one that builds under another name): a member
+// path through it can be neither a member nor a disk file.
+inline constexpr std::uint32_t FERR_NOT_LIBRARY = 0x200003FAu;
+// libRepair refused: some open of the library (any process, or a member open in this one)
+// still exists, and its marks and half-written regions cannot be told from leftovers.
+inline constexpr std::uint32_t FERR_LIBRARY_IN_USE = 0x200003FBu;
 
-// 0 on success, non-zero on failure (any file of that name exists, or it cannot be created).
+// 0 on success, non-zero on failure (any file of that name exists, or it cannot be created); the
+// reason is in lastFileError (FERR_NOT_LIBRARY when the existing file is not a library). The
+// library is built under a temporary name in its folder, flushed, and renamed into place, so its
+// name never shows a library that is not complete.
 [[nodiscard]] int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int slack,
                             int bucketCount) noexcept;
 [[nodiscard]] int libCreateDefault(const wchar_t* path) noexcept;
 
-// The cached descriptor of the library at path (opened and cached when needed), or nullptr.
+// The cached descriptor of the library at path (opened and cached when needed), or nullptr with
+// the reason in lastFileError (FERR_NOT_LIBRARY for a file that is not a library).
 [[nodiscard]] LibraryDescriptor* libOpen(const wchar_t* path) noexcept;
 // 1 when the descriptor was in use with no open member and has been closed, else 0.
 int libRelease(LibraryDescriptor* lib) noexcept;
@@ -47,6 +58,28 @@ int libReleaseAll() noexcept;
 
 // Capacity given to a new member; returns the previous value. Values below 12 are stored as 12.
 int setDefaultMemberSize(int n) noexcept;
+
+// When this process puts what it wrote into a library on the disk: after every close of a write
+// open and every deletion (one disk flush each; the default), or only once its writing session
+// ends (the library released, evicted from the cache, or the process ending normally).
+inline constexpr int LIB_FLUSH_WHEN_RELEASED = 0;
+inline constexpr int LIB_FLUSH_AFTER_EACH_WRITER = 1;
+// Returns the previous mode; other values leave it as it is.
+int setLibraryFlushMode(int mode) noexcept;
+
+// What libRepair found and did.
+struct LibRepairReport {
+    int entriesCleared = 0;         // entries whose marks of dead opens were dropped
+    std::int64_t bytesReturned = 0; // lost bytes that are free again
+    int freeRegions = 0;            // regions on the rebuilt free list
+};
+// Repairs what killed writers leave in the library at path: lost regions go back to the free
+// list and entries still marked open (for writing, or with share counts) are cleared; the result
+// is flushed. Only while no process has the library open, this one included (a cached library
+// without open members is released first): otherwise FERR_LIBRARY_IN_USE and nothing changes.
+// FERR_LIBRARY_DAMAGED, with nothing changed, when directory blocks or members overlap. True on
+// success, else lastFileError says why.
+[[nodiscard]] bool libRepair(const wchar_t* path, LibRepairReport* report = nullptr) noexcept;
 
 // Binds slot to the member name (created with FO_WRITE or FO_APPEND when missing); the slot then
 // holds what its close needs. On false lastFileError says why and the slot is left unbound.
