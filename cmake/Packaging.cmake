@@ -5,12 +5,12 @@
 # there.
 #
 # Components, none of them installed by a plain `cmake --install`:
-#   PLUtil  PLUtil.exe, PL2DLL.dll and PLUtil's options files, side by side: the installer and
-#           the zip.
+#   PLUtil  PLUtil.exe, PL2DLL.dll and PLUtil's options files, side by side, with LICENSE and
+#           THIRD-PARTY-NOTICES.txt: the installer and the zip.
 #   SDK     for the developer kit, beside what the library installs by default (DLL, import
 #           library, headers, CMake package): the reference server with plsrvctl, tracecon and the
 #           default error texts in server/<arch>/ with the server's README, the example project
-#           and the kit's README.
+#           and the kit's README, LICENSE and THIRD-PARTY-NOTICES.txt.
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(PL_PACKAGE_ARCH x86_64)
@@ -24,6 +24,9 @@ endif()
 install(TARGETS PLUtil PL2DLL RUNTIME DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil.txt ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil_en.txt
     DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
+# The notices of the runtime libraries linked into every binary travel with the binaries.
+set(PL_LICENCE_FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt)
+install(FILES ${PL_LICENCE_FILES} DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 
 # The developer kit's part of this architecture, and the parts both architectures share.
 install(TARGETS PLServer plsrvctl tracecon
@@ -36,6 +39,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/app/CMakeLists.txt ${CMAKE_SOURCE_DIR
 install(FILES ${CMAKE_SOURCE_DIR}/docs/sdk-README.md DESTINATION . RENAME README.md
     COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/server/README.md DESTINATION server COMPONENT SDK EXCLUDE_FROM_ALL)
+install(FILES ${PL_LICENCE_FILES} DESTINATION . COMPONENT SDK EXCLUDE_FROM_ALL)
 
 # CPack: the installer and the zip of the PLUtil component, named by version and architecture,
 # in <build>/package. The package target still builds everything first; cpack run by hand
@@ -59,6 +63,9 @@ set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 # which Windows puts into the 32-bit Program Files and registry view on a 64-bit system.
 set(CPACK_PL_DISPLAY_NAME "PLUtil (${PL_PACKAGE_BITS}-bit)")
 set(CPACK_PL_UNINSTALL_KEY PLUtil)
+set(CPACK_PL_ICON ${CMAKE_SOURCE_DIR}/utility/plutil/plutil.ico)
+# The licence page shows the project's licence.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 if(PL_PACKAGE_BITS EQUAL 64)
     set(CPACK_PL_NSIS_TARGET amd64-unicode)
     set(CPACK_PL_PROGRAM_FILES "$PROGRAMFILES64")
