@@ -2,7 +2,8 @@
 # Installs PL2DLL from the build, and from the other architecture's build beside it when that one
 # is built, into one prefix; builds the example application against it with find_package(PL2DLL)
 # for each architecture installed, checks that each got the DLL and import names of its own
-# architecture, and runs this architecture's C and C++ programs against a reference server.
+# architecture, and runs this architecture's C and C++ programs against a reference server. The
+# developer kit's part of this build carries the project's licence and the third-party notices.
 # Usage: package_test.sh SOURCE_DIR BUILD_DIR ARCH
 set -euo pipefail
 source_dir=$1
@@ -15,6 +16,15 @@ declare -A builds=([i686]="$(dirname "$build_dir")/i686" [x86_64]="$(dirname "$b
 builds[$arch]=$build_dir
 declare -A formats=([i686]=pei-i386 [x86_64]=pei-x86-64)
 declare -A init_import=([i686]=_PL_Init@4 [x86_64]=PL_Init)
+
+cmake --install "$build_dir" --prefix "$root/kit" --component SDK >/dev/null
+for file in LICENSE THIRD-PARTY-NOTICES.txt; do
+    if ! cmp -s "$source_dir/$file" "$root/kit/$file"; then
+        echo "package test: the developer kit does not carry $file" >&2
+        exit 1
+    fi
+done
+echo "package test: the developer kit carries LICENSE and THIRD-PARTY-NOTICES.txt"
 
 installed=()
 for a in i686 x86_64; do
