@@ -10,7 +10,8 @@
 #   SDK     for the developer kit, beside what the library installs by default (DLL, import
 #           library, headers, CMake package): the reference server with plsrvctl, tracecon and the
 #           default error texts in server/<arch>/ with the server's README, the example project
-#           and the kit's README, LICENSE and THIRD-PARTY-NOTICES.txt.
+#           and the kit's README, LICENSE and THIRD-PARTY-NOTICES.txt, and the module-definition
+#           file of the import library for other toolchains.
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(PL_PACKAGE_ARCH x86_64)
@@ -40,6 +41,32 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/sdk-README.md DESTINATION . RENAME README
     COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/server/README.md DESTINATION server COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${PL_LICENCE_FILES} DESTINATION . COMPONENT SDK EXCLUDE_FROM_ALL)
+
+# The module-definition file other toolchains make their import library from (lib/PL2DLL.def,
+# lib64/PL2DLL.def). The 64-bit DLL's export list serves as it is. The 32-bit one names each
+# export as the DLL exports it, with its decoration (_PL_Init@4): from that, Microsoft's
+# `lib /def` makes exactly the import a 32-bit caller's __stdcall reference needs, and so does
+# GNU dlltool with --no-leading-underscore. It is written from the DLL's own export list, so that
+# the two cannot differ.
+if(PL_PACKAGE_BITS EQUAL 32)
+    set(PL_EXPORTS_DEF ${CMAKE_SOURCE_DIR}/client/PL2DLL.i686.def)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PL_EXPORTS_DEF})
+    file(STRINGS ${PL_EXPORTS_DEF} pl_export_lines REGEX "^ +_[A-Za-z0-9_]+@[0-9]+ ")
+    set(pl_kit_def "; The exports of the 32-bit PL2DLL.dll under their decorated stdcall names.\n")
+    string(APPEND pl_kit_def "; Microsoft lib: lib /def:PL2DLL.def /machine:x86 /out:PL2DLL.lib\n")
+    string(APPEND pl_kit_def "; GNU dlltool:   dlltool --no-leading-underscore -d PL2DLL.def -l libPL2DLL.a\n")
+    string(APPEND pl_kit_def "LIBRARY PL2DLL.dll\nEXPORTS\n")
+    foreach(pl_line IN LISTS pl_export_lines)
+        string(REGEX REPLACE "^ +([^ ]+) .*$" "    \\1" pl_name "${pl_line}")
+        string(APPEND pl_kit_def "${pl_name}\n")
+    endforeach()
+    set(PL_KIT_DEF ${CMAKE_BINARY_DIR}/kit/PL2DLL.def)
+    file(CONFIGURE OUTPUT ${PL_KIT_DEF} CONTENT "${pl_kit_def}" @ONLY)
+    install(FILES ${PL_KIT_DEF} DESTINATION lib COMPONENT SDK EXCLUDE_FROM_ALL)
+else()
+    install(FILES ${CMAKE_SOURCE_DIR}/client/PL2DLL.x86_64.def DESTINATION lib64 RENAME PL2DLL.def
+        COMPONENT SDK EXCLUDE_FROM_ALL)
+endif()
 
 # CPack: the installer and the zip of the PLUtil component, named by version and architecture,
 # in <build>/package. The package target still builds everything first; cpack run by hand
