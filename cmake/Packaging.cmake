@@ -9,7 +9,8 @@
 #           THIRD-PARTY-NOTICES.txt: the installer and the zip.
 #   SDK     for the developer kit, beside what the library installs by default (DLL, import
 #           library, headers, CMake package): the reference server with plsrvctl, tracecon and the
-#           default error texts in server/<arch>/ with the server's README, the example project
+#           default error texts in server/<arch>/ with the kit's README of the server, the
+#           mingw-w64 toolchain files in toolchain/, the example project
 #           and the kit's README, LICENSE and THIRD-PARTY-NOTICES.txt, and the module-definition
 #           file of the import library for other toolchains.
 
@@ -39,7 +40,24 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/app/CMakeLists.txt ${CMAKE_SOURCE_DIR
     DESTINATION examples COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/sdk-README.md DESTINATION . RENAME README.md
     COMPONENT SDK EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_SOURCE_DIR}/server/README.md DESTINATION server COMPONENT SDK EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/sdk-server-README.md DESTINATION server RENAME README.md
+    COMPONENT SDK EXCLUDE_FROM_ALL)
+# The mingw-w64 toolchain files the kit's README builds the examples with: the project's own,
+# without the line that runs this project's programs under its Wine prefixes.
+foreach(pl_toolchain mingw-toolchain mingw-i686 mingw-x86_64)
+    file(READ ${CMAKE_SOURCE_DIR}/cmake/${pl_toolchain}.cmake pl_toolchain_text)
+    string(REGEX REPLACE "\n#[^\n]*\nset\\(CMAKE_CROSSCOMPILING_EMULATOR [^\n]*\\)\n" "\n"
+        pl_toolchain_text "${pl_toolchain_text}")
+    if(pl_toolchain_text MATCHES "CMAKE_CROSSCOMPILING_EMULATOR|wine")
+        message(FATAL_ERROR "cmake/${pl_toolchain}.cmake: the kit's copy would still run Wine")
+    endif()
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kit/${pl_toolchain}.cmake CONTENT "${pl_toolchain_text}"
+        @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/cmake/${pl_toolchain}.cmake)
+    install(FILES ${CMAKE_BINARY_DIR}/kit/${pl_toolchain}.cmake DESTINATION toolchain
+        COMPONENT SDK EXCLUDE_FROM_ALL)
+endforeach()
 install(FILES ${PL_LICENCE_FILES} DESTINATION . COMPONENT SDK EXCLUDE_FROM_ALL)
 
 # The module-definition file other toolchains make their import library from (lib/PL2DLL.def,

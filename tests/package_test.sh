@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs PL2DLL from the build, and from the other architecture's build beside it when that one
 # is built, into one prefix; builds the example application against it with find_package(PL2DLL)
-# for each architecture installed, checks that each got the DLL and import names of its own
-# architecture, and runs this architecture's C and C++ programs against a reference server. The
-# developer kit's part of this build carries the project's licence and the third-party notices,
-# and its module-definition file makes (with GNU dlltool, as another toolchain makes its own from
-# it) an import library that links the C example, which runs as well.
+# and the kit's toolchain files for each architecture installed, checks that each got the DLL and
+# import names of its own architecture, and runs this architecture's C and C++ programs against a
+# reference server. The developer kit's part of this build carries the project's licence and the
+# third-party notices and a README of the server of its own, and its module-definition file makes
+# (with GNU dlltool, as another toolchain makes its own from it) an import library that links the
+# C example, which runs as well.
 # Usage: package_test.sh SOURCE_DIR BUILD_DIR ARCH
 set -euo pipefail
 source_dir=$1
@@ -27,6 +28,11 @@ for file in LICENSE THIRD-PARTY-NOTICES.txt; do
     fi
 done
 echo "package test: the developer kit carries LICENSE and THIRD-PARTY-NOTICES.txt"
+# The kit's README of the server speaks of the kit, not of this source tree.
+if grep -nE 'wire/|tests/support|scripts/|build/bin' "$root/kit/server/README.md" >&2; then
+    echo "package test: the kit's server/README.md names parts of the source tree" >&2
+    exit 1
+fi
 
 installed=()
 for a in i686 x86_64; do
@@ -37,7 +43,7 @@ done
 
 for a in "${installed[@]}"; do
     cmake -S "$source_dir/examples/app" -B "$root/build-$a" \
-        -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-$a.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$root/kit/toolchain/mingw-$a.cmake" \
         -DCMAKE_PREFIX_PATH="$root/install" >/dev/null
     cmake --build "$root/build-$a" >/dev/null
     for binary in hello_c.exe hello_cpp.exe PL2DLL.dll; do
