@@ -8,15 +8,17 @@
 
 #include <windows.h>
 
+// Checked before any header of the C++ library: mingw-w64's libstdc++ takes the two macros back
+// itself, other standard libraries do not.
+#if defined(min) || defined(max)
+#error "pl2dll.h let <windows.h> define the min and max macros in C++"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <limits>
-
-#if defined(min) || defined(max)
-#error "pl2dll.h let <windows.h> define the min and max macros in C++"
-#endif
 
 extern "C" int pl2dllCMacroMin(int a, int b);
 extern "C" int pl2dllCMacroMax(int a, int b);
