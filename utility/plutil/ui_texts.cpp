@@ -33,6 +33,7 @@ constexpr UiText kDefaults[kUiTextCount] = {
     {L"STSP", -1, L"Server vom Benutzer beendet"},
     {L"STVR", -1, L"Server-Version %d"},
     {L"STRF", -1, L"Letzte Aktualisierung %s: Ergebnis %d"},
+    {L"ABPU", -1, L"\u00dcberwacht und steuert den Pellorin-Server"},
 };
 
 } // namespace
