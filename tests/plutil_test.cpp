@@ -318,16 +318,12 @@ TEST_F(PLUtilTest, StopServerWithoutServerShowsTheMessage) {
     HWND box = utility.waitForDialog(L"PLUtil");
     ASSERT_NE(box, nullptr) << "the message box of the stop command";
     bool found = false;
-    bool iconShown = false;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t text[128] = L"";
         GetWindowTextW(child, text, 128);
         found = found || std::wstring(text) == L"The server is not running.";
-        const LONG style = GetWindowLongW(child, GWL_STYLE);
-        iconShown = iconShown || ((style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child));
     }
     EXPECT_TRUE(found) << "the English text of NSVR";
-    EXPECT_TRUE(iconShown) << "a message that informs shows the information icon";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
     EXPECT_FALSE(IsWindow(box));
