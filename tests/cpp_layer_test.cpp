@@ -115,6 +115,37 @@ TEST(CppLayer, TheLastOwnerOfAMovedConnectionDisconnects) {
     EXPECT_EQ(server.clients(), "OK");
 }
 
+// The library has one connection per process: a connected object assigned onto a connected one
+// carries that very connection, which must survive; the handler becomes the new one's. A
+// moved-from object holds none: assigned onto a connected one, it ends that one's.
+TEST(CppLayer, AssigningAConnectedOneOntoAConnectedOneKeepsTheProcessConnection) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    HandlerLog oldLog;
+    HandlerLog newLog;
+    pl2dll::Connection connection([&oldLog](int slot, int value) { oldLog.add(slot, value); });
+    ASSERT_TRUE(connection.connected());
+    const std::string client = onlyClient(server);
+    ASSERT_FALSE(client.empty()) << server.clients();
+
+    connection = pl2dll::Connection([&newLog](int slot, int value) { newLog.add(slot, value); });
+    EXPECT_TRUE(connection.connected());
+    EXPECT_EQ(onlyClient(server), client) << "still the same client: " << server.clients();
+    ASSERT_EQ(server.control(("notify " + client + " 7 70").c_str()), "OK");
+    ASSERT_TRUE(newLog.waitFor(1));
+    EXPECT_EQ(newLog.snapshot()[0].slot, 7);
+    EXPECT_TRUE(oldLog.snapshot().empty());
+    EXPECT_EQ(connection.disconnect().code(), 0);
+    EXPECT_EQ(server.clients(), "OK");
+
+    ASSERT_TRUE(connection.reconnect().ok());
+    pl2dll::Connection holder(std::move(connection));
+    ASSERT_FALSE(onlyClient(server).empty());
+    holder = std::move(connection); // NOLINT(bugprone-use-after-move): moved-from state
+    EXPECT_FALSE(holder.connected());
+    EXPECT_EQ(server.clients(), "OK");
+}
+
 TEST(CppLayer, AHandlerThatThrowsKeepsTheListenerDelivering) {
     ServerProcess server;
     ASSERT_TRUE(server.start());

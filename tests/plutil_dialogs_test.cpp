@@ -388,7 +388,8 @@ TEST_F(PLUtilDialogs, AboutBoxShowsLibraryAndServerWithTheirDates) {
         HWND about = utility.waitForDialog(nullptr, 15000, 1004);
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(itemText(about, IDC_ABOUT_NAME), L"PLUtil 2.1");
-        EXPECT_FALSE(itemText(about, IDC_ABOUT_PURPOSE).empty());
+        EXPECT_EQ(itemText(about, IDC_ABOUT_PURPOSE), L"Watches and controls the Pellorin server")
+            << "the English interface's own text";
         EXPECT_EQ(itemText(about, IDC_ABOUT_VERSIONS),
                   L"2021,07,19\nDLL:3" + dllDate + L"\nSVR:" + c.svr + svrDate);
         PostMessageW(about, WM_COMMAND, IDOK, 0);

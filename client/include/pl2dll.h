@@ -6,7 +6,19 @@
 #ifndef PL2DLL_H
 #define PL2DLL_H
 
+/* <windows.h> for the Windows types, without its min and max macros in C++, where they would
+   break std::min, std::max and std::numeric_limits<T>::max() in the code after this header.
+   NOMINMAX is defined only around this include, unless the application defines it itself; if
+   <windows.h> comes first in the application, its own settings hold. C keeps the macros. */
+#if defined(__cplusplus) && !defined(NOMINMAX)
+#define NOMINMAX
+#define PL2DLL_DEFINED_NOMINMAX
+#endif
 #include <windows.h>
+#ifdef PL2DLL_DEFINED_NOMINMAX
+#undef NOMINMAX
+#undef PL2DLL_DEFINED_NOMINMAX
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -198,9 +198,16 @@ class Connection {
     Connection(Connection&& other) noexcept
         : handler_(std::move(other.handler_)), connectResult_(other.connectResult_),
           connected_(std::exchange(other.connected_, false)) {}
+    // A connected source carries the process's one connection, the very one this object may
+    // hold too: it survives, and only this object's handler goes. A source without a connection
+    // leaves none, so this one's ends.
     Connection& operator=(Connection&& other) noexcept {
         if (this != &other) {
-            close();
+            if (!other.connected_) {
+                close();
+            } else if (handler_) {
+                detail::removeHandler(handler_);
+            }
             handler_ = std::move(other.handler_);
             connectResult_ = other.connectResult_;
             connected_ = std::exchange(other.connected_, false);

@@ -5,6 +5,7 @@
 #                          host can, i686 (prints one line saying why i686 is left out)
 #   pl_build_dir ARCH      the build folder of an architecture: ${PL_BUILD_DIR:-build}/ARCH
 #   pl_configure ARCH      configures that build (quietly)
+#   pl_use_host_cores      builds and test runs use every core of the host
 
 pl_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 pl_i686_why=""
@@ -78,4 +79,14 @@ pl_pick_arch() {
         *) echo "PL_ARCH must be i686 or x86_64, not '$arch'" >&2; return 1 ;;
     esac
     echo "$arch"
+}
+
+# cmake --build and ctest read CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL themselves;
+# where the caller has not set them, they become the number of cores this process may use. The
+# tests' resource locks keep the suite correct at any number.
+pl_use_host_cores() {
+    local cores
+    cores=$(nproc)
+    export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$cores}
+    export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$cores}
 }

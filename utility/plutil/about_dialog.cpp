@@ -5,6 +5,7 @@
 #include "machine_settings.h"
 #include "pl2dll.h"
 #include "pl_wire.h"
+#include "ui_texts.h"
 #include "util_state.h"
 
 #include <cwchar>
@@ -62,7 +63,7 @@ CAboutDlg::CAboutDlg() noexcept : CZentDlg(kAboutTemplate) {
 int32_t CAboutDlg::OnEvent(int32_t, DlgEvent& event) {
     if (event.code != EV_INIT) return kEventDefault;
     SetItemText(kAboutName, L"PLUtil 2.1");
-    SetItemText(kAboutPurpose, L"\u00dcberwacht und steuert den Pellorin-Server");
+    SetItemText(kAboutPurpose, uiText(L"ABPU"));
     const int level = PL_AssertVersion001();
     const int server = PL_GetSvrVersion();
     wchar_t dllDate[kDateChars], svrDate[kDateChars];

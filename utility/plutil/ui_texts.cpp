@@ -33,16 +33,17 @@ constexpr UiText kDefaults[kUiTextCount] = {
     {L"STSP", -1, L"Server vom Benutzer beendet"},
     {L"STVR", -1, L"Server-Version %d"},
     {L"STRF", -1, L"Letzte Aktualisierung %s: Ergebnis %d"},
+    {L"ABPU", -1, L"\u00dcberwacht und steuert den Pellorin-Server"},
 };
 
 } // namespace
 
 UiText UiTextTable[kUiTextCount] = {
-    kDefaults[0],  kDefaults[1],  kDefaults[2],  kDefaults[3],  kDefaults[4],
-    kDefaults[5],  kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],
-    kDefaults[10], kDefaults[11], kDefaults[12], kDefaults[13], kDefaults[14],
-    kDefaults[15], kDefaults[16], kDefaults[17], kDefaults[18], kDefaults[19],
-    kDefaults[20], kDefaults[21], kDefaults[22], kDefaults[23], kDefaults[24],
+    kDefaults[0],  kDefaults[1],  kDefaults[2],  kDefaults[3],  kDefaults[4],  kDefaults[5],
+    kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],  kDefaults[10], kDefaults[11],
+    kDefaults[12], kDefaults[13], kDefaults[14], kDefaults[15], kDefaults[16], kDefaults[17],
+    kDefaults[18], kDefaults[19], kDefaults[20], kDefaults[21], kDefaults[22], kDefaults[23],
+    kDefaults[24], kDefaults[25],
 };
 
 const wchar_t* uiText(const wchar_t* key) noexcept {

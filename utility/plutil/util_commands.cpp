@@ -100,7 +100,7 @@ void stopServer() noexcept {
     UtilState& state = utilState();
     state.serviceState = state.serviceInstalled;
     if (PL_EndServer() == 0) {
-        AfxMessageBox(uiText(L"NSVR"), MB_OK);
+        AfxMessageBox(uiText(L"NSVR"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     state.stoppedByUser = 1;
