@@ -184,19 +184,10 @@ void textFinish(FileSlot& s) noexcept {
 
 } // namespace files_detail
 
-int readTextChar(FileHandle h) noexcept {
+int text_files_detail::readTextCharDecoding(FileHandle h) noexcept {
     if (!h) return -1;
     FileSlot& s = *h;
     if (s.pendingLow) return std::exchange(s.pendingLow, 0);
-    // Most characters of UTF-8 text are ASCII already in the read-ahead.
-    if ((s.state & ST_UTF8) && s.pushBackCount == 0 && (s.bufferState & BS_READ) &&
-        s.bufferIndex < s.bufferCount) {
-        const std::uint8_t b = s.buffer[s.bufferIndex];
-        if (b < 0x80 && b != 13) {
-            ++s.bufferIndex;
-            return b;
-        }
-    }
     if (const int unit = readAheadUnit(s); unit >= 0) return unit;
     for (;;) {
         int unit;
