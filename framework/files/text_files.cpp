@@ -141,6 +141,26 @@ int readAheadUnit(FileSlot& s) {
     }
 }
 
+// A legal two- or three-byte character of UTF-8 text whole in the read-ahead, the common case of
+// text beyond ASCII; -1 for anything else (which the run decoder or the byte path then decodes).
+int legalShortUtf8(FileSlot& s) {
+    if (!(s.state & ST_UTF8) || s.pushBackCount != 0 || !(s.bufferState & BS_READ) ||
+        s.bufferCount - s.bufferIndex < 3 || s.bufferIndex > s.bufferCount)
+        return -1;
+    const std::uint8_t* p = s.buffer + s.bufferIndex;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80) {
+        s.bufferIndex += 2;
+        return (p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    }
+    if ((p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        const int cp = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return -1; // overlong, surrogate
+        s.bufferIndex += 3;
+        return cp;
+    }
+    return -1;
+}
+
 } // namespace
 
 namespace files_detail {
@@ -188,6 +208,7 @@ int text_files_detail::readTextCharDecoding(FileHandle h) noexcept {
     if (!h) return -1;
     FileSlot& s = *h;
     if (s.pendingLow) return std::exchange(s.pendingLow, 0);
+    if (const int unit = legalShortUtf8(s); unit >= 0) return unit;
     if (const int unit = readAheadUnit(s); unit >= 0) return unit;
     for (;;) {
         int unit;
