@@ -17,7 +17,7 @@ namespace {
 
 constexpr UINT kTemplate = 700;
 constexpr int kRuns = 61;
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.15;
 constexpr int kFirstField = 1001, kFieldCount = 12;
 // What the bound values show; the plain dialog sets these texts itself.
 constexpr const wchar_t* kShown[kFieldCount] = {L"Probe", L"Bench", L"plain text", L"24",
@@ -151,7 +151,7 @@ int main() {
     row(("dialog open to first paint, best of " + runs).c_str(),
         *std::min_element(project.begin(), project.end()),
         *std::min_element(plain.begin(), plain.end()));
-    std::printf("goal: the dialog within %.1fx of the plain one: %s\n", kGoal,
+    std::printf("goal: the dialog within %.2fx of the plain one: %s\n", kGoal,
                 projectMedian <= kGoal * plainMedian ? "met" : "NOT met");
     return 0;
 }

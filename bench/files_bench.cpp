@@ -171,6 +171,7 @@ int main() {
     DeleteFileW(big.c_str());
 
     bool convertGoal = true;
+    bool charGoal = true, lineGoal = true;
     for (bool mixed : {true, false}) {
         const std::string text = makeText(mixed);
         const char* kind = mixed ? "mixed" : "mostly-ASCII";
@@ -194,15 +195,23 @@ int main() {
         CloseHandle(h);
         const std::size_t size = text.size() + 3;
         const double baseFile = baselineTextFile(textPath, size, wide);
-        row((std::string("readTextChar 20 MB ") + kind + " vs ReadFile+MBtoWC").c_str(),
-            textByChar(textPath, size), baseFile, "MB/s");
-        row((std::string("readTextLine 20 MB ") + kind + " vs ReadFile+MBtoWC").c_str(),
-            textByLine(textPath, size), baseFile, "MB/s");
+        const double byChar = textByChar(textPath, size);
+        const double byLine = textByLine(textPath, size);
+        row((std::string("readTextChar 20 MB ") + kind + " vs ReadFile+MBtoWC").c_str(), byChar,
+            baseFile, "MB/s");
+        row((std::string("readTextLine 20 MB ") + kind + " vs ReadFile+MBtoWC").c_str(), byLine,
+            baseFile, "MB/s");
+        charGoal &= byChar >= 0.8 * baseFile;
+        lineGoal &= byLine >= 1.0 * baseFile;
     }
     DeleteFileW(textPath.c_str());
     std::printf("goal: 64 KiB slot calls at least 0.9 x Win32: %s\n",
                 transferGoal ? "met" : "MISSED");
     std::printf("goal: utf8ToUtf16 1.0 x (mixed) and 1.3 x (ASCII) MultiByteToWideChar: %s\n",
                 convertGoal ? "met" : "MISSED");
+    std::printf("goal: readTextLine 1.0 x ReadFile+MBtoWC (both files): %s\n",
+                lineGoal ? "met" : "MISSED");
+    std::printf("goal: readTextChar 0.8 x ReadFile+MBtoWC (both files): %s\n",
+                charGoal ? "met" : "MISSED");
     return 0;
 }

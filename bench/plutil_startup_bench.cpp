@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kRuns = 31;
 constexpr DWORD kStartTimeoutMs = 20000;
-constexpr double kGoal = 1.3;
+constexpr double kGoal = 1.15;
 constexpr WPARAM kCloseCommand = 9997;
 
 bool isFrame(HWND window) {
@@ -109,7 +109,7 @@ int measureAll(TraceSink& sink) {
     row(("PLUtil start to connected window, best of " + runs).c_str(),
         *std::min_element(plutil.begin(), plutil.end()),
         *std::min_element(minimal.begin(), minimal.end()));
-    std::printf("goal: PLUtil's median within %.1f x the minimal window's: %s\n", kGoal,
+    std::printf("goal: PLUtil's median within %.2f x the minimal window's: %s\n", kGoal,
                 plutilMedian <= kGoal * minimalMedian ? "met" : "MISSED");
     return 0;
 }

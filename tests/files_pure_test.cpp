@@ -1,6 +1,8 @@
-// Path forms, wildcard matching, token reading, the UTF conversions and the UTF-8 decoder: pure
+// Path forms, wildcard matching, token reading, the UTF conversions, the UTF-8 decoder and the
+// text reader's run decoder: pure
 // code, built both for Windows (run under Wine) and natively with sanitizers.
 #include "path_forms.h"
+#include "text_decode.h"
 #include "utf_convert.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +174,99 @@ TEST(Utf8Decoder, Cases) {
         {"largest", {0xF4, 0x8F, 0xBF, 0xBF}, {0x10FFFF, -1}},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.result) << c.what;
+}
+
+TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
+    struct Case {
+        const char* what;
+        TextRunForm form;
+        std::vector<std::uint8_t> bytes;
+        int room;
+        bool stopAtLineFeed;
+        int bytesUsed;
+        std::u16string units;
+        bool lineEnded;
+    };
+    using F = TextRunForm;
+    const Case cases[] = {
+        {"ASCII", F::Utf8, {'a', 'b'}, 8, true, 2, u"ab", false},
+        {"long ASCII", F::Utf8, std::vector<std::uint8_t>(19, 'x'), 32, true, 19,
+         std::u16string(19, u'x'), false},
+        {"ASCII cut by room", F::Utf8, std::vector<std::uint8_t>(19, 'x'), 10, true, 10,
+         std::u16string(10, u'x'), false},
+        {"carriage returns dropped", F::Utf8, {'a', 13, 13, 10, 'b'}, 8, true, 4, u"a\n", true},
+        {"line feed without stop", F::Utf8, {'a', 10, 'b'}, 8, false, 3, u"a\nb", false},
+        {"CR before the end", F::Utf8, {'a', 13}, 8, true, 2, u"a", false},
+        {"cut inside two bytes", F::Utf8, {'a', 0xC3}, 8, true, 1, u"a", false},
+        {"cut inside four bytes", F::Utf8, {0xF0, 0x9F, 0x98}, 8, true, 0, u"", false},
+        {"broken before the end",
+         F::Utf8,
+         {0xE2, 0x82, 'A'},
+         8,
+         true,
+         3,
+         u"\xFFFD"
+         u"A",
+         false},
+        {"broken keeps line feed", F::Utf8, {0xE2, 10}, 8, true, 2, u"\xFFFD\n", true},
+        {"stray continuation",
+         F::Utf8,
+         {0x80, 'A'},
+         8,
+         true,
+         2,
+         u"\xFFFD"
+         u"A",
+         false},
+        {"overlong",
+         F::Utf8,
+         {0xC0, 0xAF, 'x'},
+         8,
+         true,
+         3,
+         u"\xFFFD"
+         u"x",
+         false},
+        {"surrogate code point", F::Utf8, {0xED, 0xA0, 0x80}, 8, true, 3, u"\xFFFD", false},
+        {"pair", F::Utf8, {0xF0, 0x9F, 0x98, 0x80}, 8, true, 4, u"\xD83D\xDE00", false},
+        {"pair without room", F::Utf8, {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, true, 1, u"a", false},
+        {"mixed",
+         F::Utf8,
+         {0xC3, 0xA4, 0xE2, 0x82, 0xAC, 'z'},
+         8,
+         true,
+         6,
+         u"\xE4\x20AC"
+         u"z",
+         false},
+        {"UTF-16 LE", F::Utf16Little, {'a', 0, 13, 0, 10, 0, 'b', 0}, 8, true, 6, u"a\n", true},
+        {"UTF-16 BE mark dropped",
+         F::Utf16Big,
+         {0xFE, 0xFF, 0x20, 0xAC},
+         8,
+         true,
+         4,
+         u"\x20AC",
+         false},
+        {"UTF-16 odd end", F::Utf16Little, {'a', 0, 'b'}, 8, true, 2, u"a", false},
+        {"UTF-16 unpaired surrogate",
+         F::Utf16Little,
+         {0x3D, 0xD8, 'x', 0},
+         8,
+         true,
+         4,
+         u"\xD83Dx",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::u16string out(static_cast<std::size_t>(c.room), u'\0');
+        const TextRun run = decodeTextRun(c.form, c.bytes.data(), c.bytes.data() + c.bytes.size(),
+                                          out.data(), out.data() + c.room, c.stopAtLineFeed);
+        EXPECT_EQ(run.bytesUsed, c.bytesUsed) << c.what;
+        ASSERT_GE(run.unitsMade, 0) << c.what;
+        EXPECT_EQ(out.substr(0, static_cast<std::size_t>(run.unitsMade)), c.units) << c.what;
+        EXPECT_EQ(run.lineEnded, c.lineEnded) << c.what;
+    }
 }
 
 TEST(UtfConvert, Utf8ToUtf16Results) {

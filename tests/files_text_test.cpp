@@ -1,8 +1,9 @@
 // Text files under Wine: byte-order marks written and detected, every text form read and written
 // with its carriage-return rules, lines, formatted output, push-back, the handle table and
-// tab-expanded lines.
+// tab-expanded lines, and reading across the slot's read-ahead.
 #include "file_layer.h"
 #include "text_files.h"
+#include "utf_convert.h"
 
 #include "files_test_support.h"
 
@@ -92,6 +93,89 @@ TEST_F(TextFiles, MarksAreDetectedAndNeverDelivered) {
         const std::wstring path = dir / L"in.txt";
         writeBytes(path, c.bytes);
         EXPECT_EQ(readAllUnits(path), c.units) << c.what;
+    }
+}
+
+// The units the reader must give for bytes behind a mark, decoded one character at a time.
+std::vector<int> expectedUnits(const Bytes& bytes, std::size_t markLength) {
+    std::vector<int> units;
+    if (markLength == 3) {
+        MemoryByteSource in{bytes.data() + 3, bytes.data() + bytes.size()};
+        for (std::int32_t cp; (cp = decodeUtf8(in)) >= 0;) {
+            if (cp == 13) continue;
+            if (cp > 0xFFFF) {
+                units.push_back(0xD800 + ((cp - 0x10000) >> 10));
+                units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                units.push_back(cp);
+            }
+        }
+        return units;
+    }
+    const bool big = bytes[0] == 0xFE;
+    for (std::size_t i = markLength; i + 1 < bytes.size(); i += 2) {
+        const int unit = big ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
+        if (unit != 13 && unit != 0xFEFF) units.push_back(unit);
+    }
+    return units;
+}
+
+TEST_F(TextFiles, CharactersAndLinesAcrossTheReadAhead) {
+    // Each piece is put so that every one of its byte boundaries falls on the end of the first
+    // read-ahead (the buffer is filled from the file's start). No piece decodes to a NUL at any
+    // alignment: a line cannot tell a NUL unit from its end.
+    struct Case {
+        const char* what;
+        Bytes mark;
+        Bytes piece;
+    };
+    const Case cases[] = {
+        {"UTF-8 two bytes", {0xEF, 0xBB, 0xBF}, {0xC3, 0xA4, '\n'}},
+        {"UTF-8 three bytes", {0xEF, 0xBB, 0xBF}, {0xE2, 0x82, 0xAC}},
+        {"UTF-8 pair", {0xEF, 0xBB, 0xBF}, {'a', 0xF0, 0x9F, 0x98, 0x80, 'b'}},
+        {"UTF-8 CR LF", {0xEF, 0xBB, 0xBF}, {'a', 0x0D, 0x0A, 'b'}},
+        {"UTF-8 broken", {0xEF, 0xBB, 0xBF}, {0xE2, 0x82, 'A', 0x0A}},
+        {"UTF-8 stray", {0xEF, 0xBB, 0xBF}, {0xBF, 0xF0, 0x9F, '\n'}},
+        {"UTF-16 LE CR LF", {0xFF, 0xFE}, {'a', 0, 0x0D, 0, 0x0A, 0, 0xFF, 0xFE, 'b', 0}},
+        {"UTF-16 BE pair", {0xFE, 0xFF}, {0xD8, 0x3D, 0xDE, 0x01, 0x00, 0x0A}},
+    };
+    const std::wstring path = dir / L"edge.txt";
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.piece.size(); ++cut) {
+            // Plain lines up to the piece, then the piece across the end of the read-ahead.
+            Bytes bytes = c.mark;
+            const std::size_t unit = c.mark.size() == 3 ? 1 : 2;
+            const std::size_t start = static_cast<std::size_t>(kBufferSize) - cut;
+            for (std::size_t i = 0; bytes.size() < start; ++i) {
+                const std::uint8_t b =
+                    (i % 61 == 60) ? '\n' : static_cast<std::uint8_t>('a' + i % 26);
+                bytes.push_back(b);
+                if (unit == 2) bytes.push_back(0);
+            }
+            bytes.resize(start);
+            bytes.insert(bytes.end(), c.piece.begin(), c.piece.end());
+            writeBytes(path, bytes);
+            const std::vector<int> expected = expectedUnits(bytes, c.mark.size());
+            const std::string what = std::string(c.what) + ", cut " + std::to_string(cut);
+            EXPECT_EQ(readAllUnits(path), expected) << what;
+            for (int n : {1, 2, 7, 511}) {
+                FileHandle h = nullptr;
+                ASSERT_TRUE(fileOpen(h, path.c_str(), FO_READ | FO_TEXT)) << what;
+                std::vector<int> joined;
+                std::vector<wchar_t> line(static_cast<std::size_t>(n) + 1);
+                bool shortLine = false;
+                while (readTextLine(h, line.data(), n)) {
+                    const std::size_t length = std::wcslen(line.data());
+                    // Only a line ended by a line feed, or the file's last, may be shorter than n.
+                    EXPECT_FALSE(shortLine) << what << ", n " << n;
+                    shortLine = length < static_cast<std::size_t>(n) && line[length - 1] != L'\n';
+                    for (std::size_t i = 0; i < length; ++i)
+                        joined.push_back(static_cast<std::uint16_t>(line[i]));
+                }
+                fileClose(h);
+                EXPECT_EQ(joined, expected) << what << ", n " << n;
+            }
+        }
     }
 }
 

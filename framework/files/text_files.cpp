@@ -4,6 +4,7 @@
 
 #include "file_internal.h"
 #include "file_layer.h"
+#include "text_decode.h"
 #include "utf_convert.h"
 
 #include <windows.h>
@@ -110,6 +111,56 @@ int readEightBit(FileSlot& s) {
     return unit;
 }
 
+// The read-ahead not yet handed out, when the slot's next bytes come from it alone (no pushed-back
+// bytes, no pending low surrogate) and its form is one the run decoder knows; null otherwise.
+const std::uint8_t* readAheadRun(const FileSlot& s, const std::uint8_t** end, TextRunForm* form) {
+    if (!(s.state & ST_UNICODE) || s.pushBackCount != 0 || s.pendingLow != 0 ||
+        !(s.bufferState & BS_READ) || s.bufferIndex >= s.bufferCount)
+        return nullptr;
+    *form = (s.state & ST_UTF8)         ? TextRunForm::Utf8
+            : (s.state & ST_BIG_ENDIAN) ? TextRunForm::Utf16Big
+                                        : TextRunForm::Utf16Little;
+    *end = s.buffer + s.bufferCount;
+    return s.buffer + s.bufferIndex;
+}
+
+// The next unit decoded straight from the read-ahead, or -1 when it is not there whole (a
+// character cut by the buffer's end, one above U+FFFF, an empty read-ahead): the caller then takes
+// the byte-at-a-time path, which refills the buffer and follows a character across the refill.
+int readAheadUnit(FileSlot& s) {
+    for (;;) {
+        const std::uint8_t* end = nullptr;
+        TextRunForm form{};
+        const std::uint8_t* at = readAheadRun(s, &end, &form);
+        if (!at) return -1;
+        wchar_t unit = 0;
+        const TextRun run = decodeTextRun(form, at, end, &unit, &unit + 1, false);
+        s.bufferIndex += static_cast<std::uint32_t>(run.bytesUsed);
+        if (run.unitsMade == 1) return static_cast<std::uint16_t>(unit);
+        if (run.bytesUsed == 0) return -1;
+    }
+}
+
+// A legal two- or three-byte character of UTF-8 text whole in the read-ahead, the common case of
+// text beyond ASCII; -1 for anything else (which the run decoder or the byte path then decodes).
+int legalShortUtf8(FileSlot& s) {
+    if (!(s.state & ST_UTF8) || s.pushBackCount != 0 || !(s.bufferState & BS_READ) ||
+        s.bufferCount - s.bufferIndex < 3 || s.bufferIndex > s.bufferCount)
+        return -1;
+    const std::uint8_t* p = s.buffer + s.bufferIndex;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80) {
+        s.bufferIndex += 2;
+        return (p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    }
+    if ((p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        const int cp = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return -1; // overlong, surrogate
+        s.bufferIndex += 3;
+        return cp;
+    }
+    return -1;
+}
+
 } // namespace
 
 namespace files_detail {
@@ -153,19 +204,12 @@ void textFinish(FileSlot& s) noexcept {
 
 } // namespace files_detail
 
-int readTextChar(FileHandle h) noexcept {
+int text_files_detail::readTextCharDecoding(FileHandle h) noexcept {
     if (!h) return -1;
     FileSlot& s = *h;
     if (s.pendingLow) return std::exchange(s.pendingLow, 0);
-    // Most characters of UTF-8 text are ASCII already in the read-ahead.
-    if ((s.state & ST_UTF8) && s.pushBackCount == 0 && (s.bufferState & BS_READ) &&
-        s.bufferIndex < s.bufferCount) {
-        const std::uint8_t b = s.buffer[s.bufferIndex];
-        if (b < 0x80 && b != 13) {
-            ++s.bufferIndex;
-            return b;
-        }
-    }
+    if (const int unit = legalShortUtf8(s); unit >= 0) return unit;
+    if (const int unit = readAheadUnit(s); unit >= 0) return unit;
     for (;;) {
         int unit;
         if (s.state & ST_UTF8) {
@@ -203,8 +247,21 @@ int writeTextChar(FileHandle h, wchar_t unit) noexcept {
 
 wchar_t* readTextLine(FileHandle h, wchar_t* buffer, int n) noexcept {
     if (!h || !buffer || n < 0) return nullptr;
+    FileSlot& s = *h;
     int stored = 0;
     while (stored < n) {
+        // Whole runs of the read-ahead are decoded into the caller's buffer; only what the run
+        // decoder leaves (a character cut by the buffer's end, a refill, pushed-back bytes, a
+        // surrogate pair that does not fit) goes one unit at a time.
+        const std::uint8_t* end = nullptr;
+        TextRunForm form{};
+        if (const std::uint8_t* at = readAheadRun(s, &end, &form)) {
+            const TextRun run = decodeTextRun(form, at, end, buffer + stored, buffer + n, true);
+            s.bufferIndex += static_cast<std::uint32_t>(run.bytesUsed);
+            stored += run.unitsMade;
+            if (run.lineEnded) break;
+            if (run.bytesUsed > 0) continue;
+        }
         const int c = readTextChar(h);
         if (c < 0) break;
         buffer[stored++] = static_cast<wchar_t>(c);

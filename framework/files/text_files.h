@@ -16,9 +16,25 @@ inline int tabWidth = 4;
 inline constexpr int kPrintTextChars = 1024; // printText's buffer, NUL included
 inline constexpr int kHandleTableSize = 15;
 
+namespace text_files_detail {
+// readTextChar for everything but a plain ASCII byte of UTF-8 text waiting in the read-ahead.
+[[nodiscard]] int readTextCharDecoding(FileHandle h) noexcept;
+} // namespace text_files_detail
+
 // Next UTF-16 unit, or -1 at the end of the file or on a read failure. Carriage returns are
-// skipped; a character above U+FFFF comes as its two surrogates on two calls.
-[[nodiscard]] int readTextChar(FileHandle h) noexcept;
+// skipped; a character above U+FFFF comes as its two surrogates on two calls. Inline because
+// callers read text a character at a time over whole files: the common byte costs no call.
+[[nodiscard]] inline int readTextChar(FileHandle h) noexcept {
+    if (h && h->pendingLow == 0 && h->pushBackCount == 0 && (h->state & ST_UTF8) &&
+        (h->bufferState & BS_READ) && h->bufferIndex < h->bufferCount) {
+        const std::uint8_t b = h->buffer[h->bufferIndex];
+        if (b < 0x80 && b != 13) {
+            ++h->bufferIndex;
+            return b;
+        }
+    }
+    return text_files_detail::readTextCharDecoding(h);
+}
 // Writes one unit in the slot's form (a line feed gets a carriage return first); the unit, or -1.
 int writeTextChar(FileHandle h, wchar_t unit) noexcept;
 // Up to n units, ending after a line feed; NUL-terminated (buffer holds n + 1). Null when nothing
