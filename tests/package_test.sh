@@ -71,7 +71,10 @@ esac
 "$arch-w64-mingw32-gcc-posix" -Wall -Werror -I"$root/install/include" -static \
     "$source_dir/examples/app/hello.c" "$from_def/libPL2DLL.a" -o "$from_def/hello_c.exe"
 cp "$build_dir/bin/PL2DLL.dll" "$from_def/"
-if ! x86_64-w64-mingw32-objdump -p "$from_def/hello_c.exe" | grep -Eq "\s${init_import[$arch]}$"; then
+# Read whole before the match: grep -q stops reading at the first match, and under pipefail the
+# objdump it leaves writing into a closed pipe would fail the check.
+from_def_imports=$(x86_64-w64-mingw32-objdump -p "$from_def/hello_c.exe")
+if ! grep -Eq "\s${init_import[$arch]}$" <<<"$from_def_imports"; then
     echo "package test: the program linked with the import library from $def does not import ${init_import[$arch]}" >&2
     exit 1
 fi
