@@ -2,9 +2,9 @@
 // give an entry, and which lines look meant as entries but would be skipped. No windows.h.
 //
 // A line is an entry when it starts with a number (blanks and a sign allowed) and has a text
-// after its first ":="; a line with a number but no ":=" or an empty text, and a line with ":="
-// but no leading number (it counts as code 0, which the library never looks up), are skipped by
-// the library and named here. Blank lines and lines that start with neither are comments.
+// after its first ":=". A line with a number but no ":=" or an empty text, and a later line of a
+// code that an earlier entry already gives (the first one wins), are skipped by the library and
+// named here. Lines that do not start with a number are comments.
 #pragma once
 
 #include <cstddef>
