@@ -107,11 +107,12 @@ void checkTextFiles(Report& report, const std::wstring& folder) {
             figure +=
                 say("; lines the library skips: ", "; Zeilen, die die Bibliothek uebergeht: ") +
                 lineList(summary.skippedLines);
-            report.fail("texts", figure,
-                        say("Correct those lines to the form code:=text, or start them with a "
-                            "character that is not a digit to make them comments.",
-                            "Diese Zeilen in die Form Code:=Text bringen oder als Kommentar mit "
-                            "einem Zeichen beginnen, das keine Ziffer ist."));
+            report.fail(
+                "texts", figure,
+                say("Correct those lines to the form code:=text, drop a second line of a code, "
+                    "or start a comment with a character that is not a digit.",
+                    "Diese Zeilen in die Form Code:=Text bringen, eine zweite Zeile eines "
+                    "Codes streichen oder Kommentare nicht mit einer Ziffer beginnen."));
         } else if (summary.entries == 0) {
             report.fail("texts", figure,
                         say("Install the server's error-text file again: this one holds no entry.",
