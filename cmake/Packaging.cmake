@@ -5,10 +5,10 @@
 # there.
 #
 # Components, none of them installed by a plain `cmake --install`:
-#   PLUtil  PLUtil.exe, PL2DLL.dll and PLUtil's options files, side by side: the installer and
+#   PLUtil  PLUtil.exe, PL2DLL.dll, plcheck.exe and PLUtil's options files, side by side: the installer and
 #           the zip.
 #   SDK     for the developer kit, beside what the library installs by default (DLL, import
-#           library, headers, CMake package): the reference server with plsrvctl, tracecon and the
+#           library, headers, CMake package): the reference server with plsrvctl, tracecon, plcheck and the
 #           default error texts in server/<arch>/ with the server's README, the example project
 #           and the kit's README.
 
@@ -21,12 +21,12 @@ else()
 endif()
 
 # PLUtil as users run it: the program finds PL2DLL.dll and its options files beside itself.
-install(TARGETS PLUtil PL2DLL RUNTIME DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
+install(TARGETS PLUtil PL2DLL plcheck RUNTIME DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil.txt ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil_en.txt
     DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 
 # The developer kit's part of this architecture, and the parts both architectures share.
-install(TARGETS PLServer plsrvctl tracecon
+install(TARGETS PLServer plsrvctl tracecon plcheck
     RUNTIME DESTINATION server/${PL_PACKAGE_ARCH} COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/server/texts/PLORIN.TXT ${CMAKE_SOURCE_DIR}/server/texts/PLORIN_en.TXT
     DESTINATION server/${PL_PACKAGE_ARCH} COMPONENT SDK EXCLUDE_FROM_ALL)

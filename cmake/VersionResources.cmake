@@ -1,4 +1,4 @@
-# The version resources of PL2DLL.dll and PLUtil.exe (a file's properties in Windows show them),
+# The version resources of PL2DLL.dll, PLUtil.exe and plcheck.exe (a file's properties in Windows show them),
 # from the project's one version, set in the top CMakeLists.txt. Included there after both targets
 # exist; PL_GENERATED_DIR holds pl_version.h for the resource compiler and for tests.
 
@@ -15,3 +15,4 @@ function(pl_add_version_resource target rc_file)
 endfunction()
 pl_add_version_resource(PL2DLL ${CMAKE_SOURCE_DIR}/client/PL2DLL.version.rc)
 pl_add_version_resource(PLUtil ${CMAKE_SOURCE_DIR}/utility/plutil/plutil.version.rc)
+pl_add_version_resource(plcheck ${CMAKE_SOURCE_DIR}/tools/plcheck/plcheck.version.rc)

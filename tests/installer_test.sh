@@ -63,7 +63,7 @@ win "$setup" /S || fail "the silent install failed"
 install_dir=$prefix/drive_c/$program_files/Torvane/PLUtil
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/PLUtil ($bits-bit).lnk"
 installed=$(cd "$install_dir" && ls | sort | tr '\n' ' ')
-[ "$installed" = "PL2DLL.dll PLUtil.exe Uninstall.exe plutil.txt plutil_en.txt " ] ||
+[ "$installed" = "PL2DLL.dll PLUtil.exe Uninstall.exe plcheck.exe plutil.txt plutil_en.txt " ] ||
     fail "installed in $install_dir: $installed"
 [ -f "$shortcut" ] || fail "no Start-menu entry $shortcut"
 entry=$(win reg query "$view_key" 2>/dev/null | tr -d '\r')
@@ -78,7 +78,7 @@ size=$(value EstimatedSize)
 echo "installed: $installed; uninstall entry: PLUtil ($bits-bit) $version, Torvane, $((size)) KiB"
 
 zipped=$(cmake -E tar tf "$zip" | sed -n "s|^PLUtil-$version-$arch/\([^/][^/]*\)$|\1|p" | sort | tr '\n' ' ')
-[ "$zipped" = "PL2DLL.dll PLUtil.exe plutil.txt plutil_en.txt " ] || fail "the zip holds: $zipped"
+[ "$zipped" = "PL2DLL.dll PLUtil.exe plcheck.exe plutil.txt plutil_en.txt " ] || fail "the zip holds: $zipped"
 
 echo "== the installed PLUtil against the reference server"
 win "$bin/PLServer.exe" --console --pipe "$pipe" >/dev/null 2>&1 &

@@ -61,7 +61,8 @@ TEST(VersionResource, TheDllAndTheUtilityCarryTheProjectVersion) {
         DWORD fileType;
     };
     for (const Binary& binary : {Binary{L"PL2DLL.dll", "PL2DLL.dll", VFT_DLL},
-                                 Binary{L"PLUtil.exe", "PLUtil.exe", VFT_APP}}) {
+                                 Binary{L"PLUtil.exe", "PLUtil.exe", VFT_APP},
+                                 Binary{L"plcheck.exe", "plcheck.exe", VFT_APP}}) {
         SCOPED_TRACE(binary.label);
         const VersionResource resource(besideThisProgram(binary.name));
         ASSERT_TRUE(resource.present());
