@@ -84,10 +84,7 @@ void checkAlive(Report& report, const Connection& connection) {
     bool zero = last == 0;
     const ULONGLONG start = GetTickCount64();
     while (!zero && GetTickCount64() - start < kAliveWatchMs) {
-        // The client event only shortens a step; the counter is read either way.
-        WaitForSingleObject(connection.event ? connection.event.get() : GetCurrentProcess(),
-                            kAliveStepMs);
-        if (!connection.event) Sleep(kAliveStepMs);
+        waitStep(connection, kAliveStepMs);
         heartbeat.fetch_add(1);
         const std::uint32_t now = alive.load();
         if (now == 0) zero = true;
@@ -149,6 +146,16 @@ void reportRequest(Report& report, const char* clause, const char* what,
                     say("Restart the server.", "Den Server neu starten."));
         break;
     }
+}
+
+void waitStep(const Connection& connection, DWORD ms) noexcept {
+    if (!connection.event) {
+        Sleep(ms);
+        return;
+    }
+    // The event is manual-reset: left set, every later step would return at once.
+    if (WaitForSingleObject(connection.event.get(), ms) == WAIT_OBJECT_0)
+        ResetEvent(connection.event.get());
 }
 
 ExchangeResult shakeHands(const CommonObjects& common, Connection& connection) noexcept {

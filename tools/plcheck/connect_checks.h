@@ -29,6 +29,10 @@ void checkConnection(Report& report, const MachineState& state);
 [[nodiscard]] ExchangeResult shakeHands(const CommonObjects& common,
                                         Connection& connection) noexcept;
 
+// One step of watching a connection's notification area: at most ms, shorter when the server
+// sets the client's event (which it then finds reset again). The counter is read either way.
+void waitStep(const Connection& connection, DWORD ms) noexcept;
+
 // One line for a request's reply: ok with result and time, FAIL when late or missing; `what`
 // names the request in the advice ("a refresh").
 void reportRequest(Report& report, const char* clause, const char* what,

@@ -22,6 +22,7 @@ namespace {
 constexpr DWORD kNotificationWaitMs = 2000;
 constexpr DWORD kOperatorWaitMs = 30000;
 constexpr DWORD kEndWatchMs = 3000;
+constexpr DWORD kEndStepMs = 50;
 constexpr DWORD kControlTimeoutMs = 3000;
 constexpr std::uint32_t kProbeSlot = 7;
 constexpr std::int32_t kProbeEntry = 4242;
@@ -225,7 +226,7 @@ void checkEnd(Report& report, const CommonObjects& common, const Connection& kep
     const ULONGLONG start = lastChange;
     bool ended = false;
     while (!ended && GetTickCount64() - start < kEndWatchMs) {
-        WaitForSingleObject(kept.event ? kept.event.get() : GetCurrentProcess(), 50);
+        waitStep(kept, kEndStepMs);
         const std::uint32_t now = alive.load();
         if (now != last) lastChange = GetTickCount64();
         last = now;
@@ -284,9 +285,11 @@ void checkContract(Report& report, const MachineState& state, const CheckOptions
                         "and send one.",
                         "--control-pipe fuer den Referenzserver angeben, oder "
                         "--expect-notification und eine senden."));
-    reportRequest(report, "contract.disconnect", say("a disconnect", "eine Abmeldung").c_str(),
-                  exchange(common, other.clientNo, plwire::kCmdDisconnect, 0, nullptr));
-    other = Connection{};
+    if (other.clientNo != 0) {
+        reportRequest(report, "contract.disconnect", say("a disconnect", "eine Abmeldung").c_str(),
+                      exchange(common, other.clientNo, plwire::kCmdDisconnect, 0, nullptr));
+        other = Connection{};
+    }
     if (options.allowEnd) {
         checkEnd(report, common, kept);
     } else {
