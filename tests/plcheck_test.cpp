@@ -155,17 +155,17 @@ class LanguageOverride {
     std::wstring old_;
 };
 
-// A service "Quennalux2" registered by hand with a program that does not exist.
+// A service "Quennalux2" registered by hand with a program that does not exist, its path
+// unquoted and with a blank in it, as a hand-made registration often has.
 class BrokenService {
   public:
     BrokenService() {
         manager_.reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
         if (!manager_) return;
-        service_.reset(CreateServiceW(manager_.get(), plwire::kServiceName, L"Quennalux2",
-                                      SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                      L"\"C:\\nowhere\\PLServer.exe\" --service", nullptr, nullptr,
-                                      nullptr, nullptr, nullptr));
+        service_.reset(CreateServiceW(
+            manager_.get(), plwire::kServiceName, L"Quennalux2", SERVICE_ALL_ACCESS,
+            SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+            L"C:\\no where\\PLServer.exe --service", nullptr, nullptr, nullptr, nullptr, nullptr));
     }
     ~BrokenService() {
         if (service_) DeleteService(service_.get());
@@ -360,7 +360,7 @@ TEST_F(Plcheck, AServiceWhoseProgramIsMissingIsFoundByServiceProgram) {
     const CheckRun run = runPlcheck(L"");
     EXPECT_EQ(run.failed(), std::vector<std::string>{"service.program"}) << run.output;
     ASSERT_NE(run.find("service.program"), nullptr) << run.output;
-    EXPECT_NE(run.find("service.program")->rest.find("C:\\nowhere\\PLServer.exe does not exist"),
+    EXPECT_NE(run.find("service.program")->rest.find("C:\\no where\\PLServer.exe does not exist"),
               std::string::npos)
         << run.output;
 }

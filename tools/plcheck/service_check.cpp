@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -51,21 +52,28 @@ const char* startTypeWord(DWORD startType) noexcept {
     }
 }
 
-// The program file of a service command line: the quoted part, or the longest prefix before a
-// blank that names an existing file (an unquoted path may hold blanks), or the first word.
+// The program file of a service command line: the quoted part; unquoted, the longest prefix
+// before a blank that names an existing file (a path may hold blanks), or else the text up to the
+// first ".exe" that ends a word, as the service manager reads a path that no longer exists.
 std::wstring programOf(const std::wstring& commandLine) {
     if (!commandLine.empty() && commandLine[0] == L'"') {
         const std::size_t end = commandLine.find(L'"', 1);
         return commandLine.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
     }
-    std::size_t blank = commandLine.find(L' ');
-    while (blank != std::wstring::npos) {
+    std::wstring found;
+    for (std::size_t blank = commandLine.find(L' '); blank != std::wstring::npos;
+         blank = commandLine.find(L' ', blank + 1)) {
         const std::wstring candidate = commandLine.substr(0, blank);
-        if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
-        blank = commandLine.find(L' ', blank + 1);
+        if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) found = candidate;
     }
-    const std::wstring whole = commandLine;
-    if (GetFileAttributesW(whole.c_str()) != INVALID_FILE_ATTRIBUTES) return whole;
+    if (!found.empty()) return found;
+    std::wstring lower = commandLine;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+    for (std::size_t at = lower.find(L".exe"); at != std::wstring::npos;
+         at = lower.find(L".exe", at + 1)) {
+        const std::size_t end = at + 4;
+        if (end == lower.size() || lower[end] == L' ') return commandLine.substr(0, end);
+    }
     return commandLine.substr(0, commandLine.find(L' '));
 }
 
