@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <dpapi.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -192,6 +193,52 @@ std::wstring writeTextFolder(const char* content) {
     return folder;
 }
 
+// The user's stored account, replaced for a test and put back as it was.
+class StoredAccountValue {
+  public:
+    StoredAccountValue() {
+        HKEY raw = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, plwire::kAccountKey, 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &raw, nullptr);
+        key_.reset(raw);
+        DWORD size = sizeof old_;
+        had_ = RegQueryValueExW(key_.get(), plwire::kAccountValueName, nullptr, &oldType_, old_,
+                                &size) == ERROR_SUCCESS;
+        oldSize_ = size;
+    }
+    ~StoredAccountValue() {
+        if (had_)
+            RegSetValueExW(key_.get(), plwire::kAccountValueName, 0, oldType_, old_, oldSize_);
+        else
+            RegDeleteValueW(key_.get(), plwire::kAccountValueName);
+    }
+    StoredAccountValue(const StoredAccountValue&) = delete;
+    StoredAccountValue& operator=(const StoredAccountValue&) = delete;
+
+    void write(DWORD type, const void* bytes, DWORD size) const {
+        ASSERT_EQ(RegSetValueExW(key_.get(), plwire::kAccountValueName, 0, type,
+                                 static_cast<const BYTE*>(bytes), size),
+                  ERROR_SUCCESS);
+    }
+    // name, digest, as the utility stores them: protected for this user.
+    void writeProtected(const std::wstring& multiString) const {
+        DATA_BLOB plain{static_cast<DWORD>(multiString.size() * sizeof(wchar_t)),
+                        reinterpret_cast<BYTE*>(const_cast<wchar_t*>(multiString.data()))};
+        DATA_BLOB sealed{};
+        ASSERT_TRUE(CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr,
+                                     CRYPTPROTECT_UI_FORBIDDEN, &sealed));
+        write(REG_BINARY, sealed.pbData, sealed.cbData);
+        LocalFree(sealed.pbData);
+    }
+
+  private:
+    plwin::UniqueRegKey key_;
+    bool had_ = false;
+    DWORD oldType_ = 0;
+    BYTE old_[8192] = {};
+    DWORD oldSize_ = 0;
+};
+
 class Plcheck : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -363,6 +410,33 @@ TEST_F(Plcheck, AServiceWhoseProgramIsMissingIsFoundByServiceProgram) {
     EXPECT_NE(run.find("service.program")->rest.find("C:\\no where\\PLServer.exe does not exist"),
               std::string::npos)
         << run.output;
+}
+
+TEST_F(Plcheck, TheStoredAccountIsCountedNeverShown) {
+    StoredAccountValue account;
+    const std::wstring digest(64, L'a');
+    account.writeProtected(std::wstring(L"Zebulon") + L'\0' + digest + L'\0' + L'\0');
+    CheckRun run = runPlcheck(L"");
+    ASSERT_NE(run.find("account"), nullptr) << run.output;
+    EXPECT_EQ(run.find("account")->outcome, "ok") << run.output;
+    EXPECT_NE(run.find("account")->rest.find("name of 7 characters, digest of 64 characters"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Zebulon"), std::string::npos);
+    EXPECT_EQ(run.output.find("aaaaaaaa"), std::string::npos);
+
+    const std::wstring plain = std::wstring(L"Zebulon") + L'\0' + digest + L'\0' + L'\0';
+    account.write(REG_MULTI_SZ, plain.data(), static_cast<DWORD>(plain.size() * sizeof(wchar_t)));
+    run = runPlcheck(L"");
+    EXPECT_EQ(run.find("account")->outcome, "WARN") << run.output;
+    EXPECT_EQ(run.output.find("Zebulon"), std::string::npos);
+
+    // Bytes another user (or another machine) protected: this user cannot unprotect them.
+    const BYTE foreign[] = {1, 0, 0, 0, 0xd0, 0x8c, 0x9d, 0xdf, 1, 21, 0xd1, 17, 0x8c, 0x7a};
+    account.write(REG_BINARY, foreign, sizeof foreign);
+    run = runPlcheck(L"");
+    EXPECT_EQ(run.find("account")->outcome, "FAIL") << run.output;
+    EXPECT_NE(run.find("account")->rest.find("cannot unprotect"), std::string::npos) << run.output;
 }
 
 TEST_F(Plcheck, TracingOnIsAWarning) {
