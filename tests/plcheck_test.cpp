@@ -15,10 +15,11 @@
 #include <dpapi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -466,6 +467,33 @@ TEST_F(Plcheck, HelpListsTheChecksAndABadOptionCannotRun) {
         EXPECT_NE(help.output.find(clause), std::string::npos) << clause;
     EXPECT_EQ(runPlcheck(L"--no-such-option").exitCode, 2);
     EXPECT_EQ(runPlcheck(L"--allow-end").exitCode, 2) << "--allow-end needs --contract";
+}
+
+// For a server without a control pipe the operator sends the notification: here the test does,
+// to the lower of the two clients plcheck holds while it waits (the one it watches).
+TEST_F(Plcheck, ExpectNotificationWaitsForOneTheOperatorSends) {
+    pltest::ServerProcess server;
+    ASSERT_TRUE(server.start());
+    CheckRun run;
+    std::thread check([&] { run = runPlcheck(L"--contract --expect-notification"); });
+    // It waits once it has sent its second refresh (after --connect's), holding two clients.
+    std::string clients;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        clients = server.clients();
+        if (server.control("count 4") == "OK 2" &&
+            std::count(clients.begin(), clients.end(), ' ') == 2)
+            break;
+        Sleep(50);
+    }
+    std::istringstream numbers(clients.substr(clients.find(' ') + 1));
+    unsigned long first = 0;
+    numbers >> first;
+    const std::string line = "notify " + std::to_string(first) + " 3 9";
+    EXPECT_EQ(server.control(line.c_str()), "OK") << clients;
+    check.join();
+    ASSERT_NE(run.find("contract.notification"), nullptr) << run.output;
+    EXPECT_EQ(run.find("contract.notification")->outcome, "ok") << run.output;
+    EXPECT_TRUE(run.failed().empty()) << run.output;
 }
 
 TEST_F(Plcheck, AllowEndEndsTheServerAndSeesTheAliveCounterStop) {
