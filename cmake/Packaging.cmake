@@ -5,10 +5,10 @@
 # there.
 #
 # Components, none of them installed by a plain `cmake --install`:
-#   PLUtil  PLUtil.exe, PL2DLL.dll and PLUtil's options files, side by side, with LICENSE and
+#   PLUtil  PLUtil.exe, PL2DLL.dll, plcheck.exe and PLUtil's options files, side by side, with LICENSE and
 #           THIRD-PARTY-NOTICES.txt: the installer and the zip.
 #   SDK     for the developer kit, beside what the library installs by default (DLL, import
-#           library, headers, CMake package): the reference server with plsrvctl, tracecon and the
+#           library, headers, CMake package): the reference server with plsrvctl, tracecon, plcheck and the
 #           default error texts in server/<arch>/ with the kit's README of the server, the
 #           mingw-w64 toolchain files in toolchain/, the example project
 #           and the kit's README, LICENSE and THIRD-PARTY-NOTICES.txt, and the module-definition
@@ -23,7 +23,7 @@ else()
 endif()
 
 # PLUtil as users run it: the program finds PL2DLL.dll and its options files beside itself.
-install(TARGETS PLUtil PL2DLL RUNTIME DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
+install(TARGETS PLUtil PL2DLL plcheck RUNTIME DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil.txt ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plutil_en.txt
     DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 # The notices of the runtime libraries linked into every binary travel with the binaries.
@@ -31,7 +31,7 @@ set(PL_LICENCE_FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY
 install(FILES ${PL_LICENCE_FILES} DESTINATION . COMPONENT PLUtil EXCLUDE_FROM_ALL)
 
 # The developer kit's part of this architecture, and the parts both architectures share.
-install(TARGETS PLServer plsrvctl tracecon
+install(TARGETS PLServer plsrvctl tracecon plcheck
     RUNTIME DESTINATION server/${PL_PACKAGE_ARCH} COMPONENT SDK EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/server/texts/PLORIN.TXT ${CMAKE_SOURCE_DIR}/server/texts/PLORIN_en.TXT
     DESTINATION server/${PL_PACKAGE_ARCH} COMPONENT SDK EXCLUDE_FROM_ALL)

@@ -12,6 +12,6 @@ function(pl_add_program_icon target)
         OBJECT_DEPENDS ${PL_PRODUCT_ICON})
 endfunction()
 
-foreach(program PLServer plsrvctl tracecon plctl)
+foreach(program PLServer plsrvctl tracecon plctl plcheck)
     pl_add_program_icon(${program})
 endforeach()

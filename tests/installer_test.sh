@@ -53,7 +53,7 @@ esac
 # The exit codes the installer and the uninstaller end with when they refuse (cmake/nsis/).
 exit_plutil_runs=3
 exit_newer_installed=4
-installed_files="LICENSE PL2DLL.dll PLUtil.exe THIRD-PARTY-NOTICES.txt Uninstall.exe plutil.txt plutil_en.txt "
+installed_files="LICENSE PL2DLL.dll PLUtil.exe THIRD-PARTY-NOTICES.txt Uninstall.exe plcheck.exe plutil.txt plutil_en.txt "
 old_version=$(( ${version%%.*} - 1 )).9.0
 [ "${version%%.*}" -ge 1 ] || fail "no older version below $version to build"
 

@@ -59,8 +59,8 @@ std::set<int> iconSizes(const std::wstring& path) {
 
 TEST(ProgramIcon, EveryShippedProgramShowsTheProductIconInEverySize) {
     const std::set<int> expected = {16, 24, 32, 48, 256};
-    for (const wchar_t* program :
-         {L"PLUtil.exe", L"PLServer.exe", L"plsrvctl.exe", L"tracecon.exe", L"plctl.exe"}) {
+    for (const wchar_t* program : {L"PLUtil.exe", L"PLServer.exe", L"plsrvctl.exe", L"tracecon.exe",
+                                   L"plctl.exe", L"plcheck.exe"}) {
         SCOPED_TRACE(std::string(program, program + std::wcslen(program)));
         EXPECT_EQ(iconSizes(besideThisProgram(program)), expected);
     }

@@ -37,11 +37,10 @@ TEST(ProgramManifest, EveryProgramDeclaresCommonControlsSixItsWindowsAndItsDpiAw
         const char* label;
         const char* dpiAwareness; // nullptr: a program without windows declares none
     };
-    const Program programs[] = {{L"PLUtil.exe", "PLUtil.exe", "system"},
-                                {L"tracecon.exe", "tracecon.exe", "unaware"},
-                                {L"PLServer.exe", "PLServer.exe", nullptr},
-                                {L"plsrvctl.exe", "plsrvctl.exe", nullptr},
-                                {L"plctl.exe", "plctl.exe", nullptr}};
+    const Program programs[] = {
+        {L"PLUtil.exe", "PLUtil.exe", "system"},    {L"tracecon.exe", "tracecon.exe", "unaware"},
+        {L"PLServer.exe", "PLServer.exe", nullptr}, {L"plsrvctl.exe", "plsrvctl.exe", nullptr},
+        {L"plctl.exe", "plctl.exe", nullptr},       {L"plcheck.exe", "plcheck.exe", nullptr}};
     const char* const everywhere[] = {
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
         "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",

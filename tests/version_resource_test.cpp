@@ -83,7 +83,8 @@ TEST(VersionResource, EveryShippedBinaryCarriesTheProjectVersionInEnglishAndGerm
                                  Binary{L"PLServer.exe", "PLServer.exe", VFT_APP},
                                  Binary{L"plsrvctl.exe", "plsrvctl.exe", VFT_APP},
                                  Binary{L"tracecon.exe", "tracecon.exe", VFT_APP},
-                                 Binary{L"plctl.exe", "plctl.exe", VFT_APP}}) {
+                                 Binary{L"plctl.exe", "plctl.exe", VFT_APP},
+                                 Binary{L"plcheck.exe", "plcheck.exe", VFT_APP}}) {
         SCOPED_TRACE(binary.label);
         const VersionResource resource(besideThisProgram(binary.name));
         ASSERT_TRUE(resource.present());

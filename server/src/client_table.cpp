@@ -66,6 +66,15 @@ std::int32_t ClientTable::handshake(plwire::RequestBlock& block) {
     const auto free = std::find_if(clients_.begin(), clients_.end(),
                                    [](const Client& client) { return client.number == 0; });
     if (free == clients_.end()) return kResultTooManyClients;
+    if (settings_.reuseNumbersForTests) {
+        const auto holder = std::find_if(clients_.begin(), clients_.end(),
+                                         [](const Client& client) { return client.number != 0; });
+        if (holder != clients_.end()) {
+            hello.level = level_;
+            std::memcpy(block.data, &hello, sizeof hello);
+            return static_cast<std::int32_t>(holder->number);
+        }
+    }
 
     std::uint32_t number = takeNumber();
     DWORD error = free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel);

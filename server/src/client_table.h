@@ -25,6 +25,7 @@ struct ClientSettings {
     std::uint32_t level = plwire::kInterfaceLevel;
     std::uint8_t traceLevel = 0;
     std::uint32_t dropAfterMs = kDefaultDropAfterMs;
+    bool reuseNumbersForTests = false; // a handshake answers a connected client's number again
 };
 
 // Why a control command on one client did nothing.

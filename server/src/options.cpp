@@ -24,11 +24,17 @@ const char kUsageText[] =
     "  --drop-after-ms N  drop a client whose heartbeat stands this long (default 15000)\n"
     "  --client-trace N   trace level written for every new client (default 0)\n"
     "  --fault \"LINE\"     run a control command at start-up (repeatable)\n"
-    "  --verbose          one line per handled request on stdout\n";
+    "  --verbose          one line per handled request on stdout\n"
+    "  --allow-small-area-for-tests\n"
+    "                     let --area-size go below 800 (breaks the contract: tests only)\n"
+    "  --reuse-client-numbers-for-tests\n"
+    "                     give a connected client's number to the next handshake (tests only)\n";
 
 namespace {
 
 constexpr std::uint32_t kMaxAreaSize = 16u * 1024u * 1024u;
+// The smallest area a test may ask for: the server's own view still spans a whole page.
+constexpr std::uint32_t kSmallestTestAreaSize = 16;
 
 bool parseNumber(const wchar_t* text, long long low, long long high, long long& value) noexcept {
     if (text == nullptr || *text == 0) return false;
@@ -129,12 +135,19 @@ const char* parseOptions(int argc, wchar_t** argv, ServerOptions& out,
         } else if (arg == L"--local-names") {
             out.localNames = true;
             out.serviceArguments.emplace_back(argv[i]);
+        } else if (arg == L"--allow-small-area-for-tests") {
+            out.allowSmallAreaForTests = true;
+            out.serviceArguments.emplace_back(argv[i]);
+        } else if (arg == L"--reuse-client-numbers-for-tests") {
+            out.reuseClientNumbersForTests = true;
+            out.serviceArguments.emplace_back(argv[i]);
         } else if (arg == L"--verbose") {
             out.verbose = true;
             out.serviceArguments.emplace_back(argv[i]);
         } else if (arg == L"--area-size") {
             long long number = 0;
-            if (!parseNumber(value, plwire::kRequestAreaMinSize, kMaxAreaSize, number)) {
+            // The lower limit is checked after the loop: the test-only option may come later.
+            if (!parseNumber(value, kSmallestTestAreaSize, kMaxAreaSize, number)) {
                 return refuseValue("--area-size takes a number from 800 to 16777216");
             }
             out.areaSize = static_cast<std::uint32_t>(number);
@@ -170,6 +183,8 @@ const char* parseOptions(int argc, wchar_t** argv, ServerOptions& out,
         }
     }
     *badArgument = nullptr;
+    if (out.areaSize < plwire::kRequestAreaMinSize && !out.allowSmallAreaForTests)
+        return "--area-size takes a number from 800 to 16777216";
     return nullptr;
 }
 

@@ -14,6 +14,10 @@ struct ServerOptions {
     RunMode mode = RunMode::kConsole;
     bool localNames = false;
     bool verbose = false;
+    // Test-only faults: a request area below the contract's minimum, and a handshake that gives a
+    // connected client's number again.
+    bool allowSmallAreaForTests = false;
+    bool reuseClientNumbersForTests = false;
     std::uint32_t areaSize = 0;
     std::int32_t version = 0;
     std::uint32_t firstClient = 0;

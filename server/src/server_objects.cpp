@@ -30,9 +30,14 @@ DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize) noexcept {
     };
 
     const char* areaName = name(plwire::kRequestAreaName, localNames);
-    area_.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, security.attributes(), PAGE_READWRITE, 0,
-                                   areaSize, areaName));
-    DWORD error = check(area_, areaName);
+    DWORD error = 0;
+    if (areaSize < plwire::kRequestAreaMinSize) {
+        error = createSmallArea(security.attributes(), areaSize, areaName);
+    } else {
+        area_.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, security.attributes(), PAGE_READWRITE,
+                                       0, areaSize, areaName));
+    }
+    if (error == 0) error = check(area_, areaName);
     if (error == 0) {
         view_.emplace(area_.get(), FILE_MAP_ALL_ACCESS);
         block_ = view_->as<plwire::RequestBlock>();
@@ -68,11 +73,32 @@ DWORD ServerObjects::create(bool localNames, std::uint32_t areaSize) noexcept {
     return 0;
 }
 
+DWORD ServerObjects::createSmallArea(SECURITY_ATTRIBUTES* security, std::uint32_t areaSize,
+                                     const char* areaName) noexcept {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t path[MAX_PATH + 1] = {};
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"pla", 0, path) == 0) {
+        failedObject_ = "temporary file of a small request area";
+        return GetLastError();
+    }
+    areaFile_.reset(CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!areaFile_) {
+        failedObject_ = "temporary file of a small request area";
+        return GetLastError();
+    }
+    area_.reset(
+        CreateFileMappingA(areaFile_.get(), security, PAGE_READWRITE, 0, areaSize, areaName));
+    return 0;
+}
+
 void ServerObjects::close() noexcept {
     if (block_ != nullptr) block_->serverUp = 0;
     block_ = nullptr;
     view_.reset();
     area_.reset();
+    areaFile_.reset();
     requestEvent_.reset();
     replyEvent_.reset();
     mutex_.reset();

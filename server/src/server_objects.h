@@ -31,6 +31,12 @@ class ServerObjects {
     [[nodiscard]] const char* failedObject() const noexcept { return failedObject_; }
 
   private:
+    // An area below the contract's size (a test-only fault) is backed by a temporary file: the
+    // system reports a file-backed section's exact size, a paging-file one's rounded to pages.
+    DWORD createSmallArea(SECURITY_ATTRIBUTES* security, std::uint32_t areaSize,
+                          const char* areaName) noexcept;
+
+    plwin::UniqueFile areaFile_;
     plwin::UniqueHandle area_;
     std::optional<plwin::MappedView> view_;
     plwire::RequestBlock* block_ = nullptr;

@@ -23,6 +23,7 @@ ClientSettings clientSettings(const ServerOptions& options) noexcept {
     settings.level = options.level;
     settings.traceLevel = options.clientTrace;
     settings.dropAfterMs = options.dropAfterMs;
+    settings.reuseNumbersForTests = options.reuseClientNumbersForTests;
     return settings;
 }
 

@@ -62,17 +62,25 @@ long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD ti
     return static_cast<long>(exitCode);
 }
 
-std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs) {
+SiblingRun runSiblingWithOutput(const wchar_t* fileName, const std::wstring& arguments,
+                                DWORD timeoutMs) {
+    SiblingRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readRaw = nullptr, writeRaw = nullptr;
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 0)) return "<no pipe>";
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 0)) {
+        run.output = "<no pipe>";
+        return run;
+    }
     plwin::UniqueHandle reader(readRaw), writer(writeRaw);
     SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
     const Child child = startSibling(fileName, arguments, writer.get());
-    if (!child) return "<no process>";
+    if (!child) {
+        run.output = "<no process>";
+        return run;
+    }
     writer.reset();
     // Polled, so that a child that never ends cannot hold the reader beyond the time limit.
-    std::string output;
+    bool endedByForce = false;
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
         DWORD available = 0;
@@ -81,17 +89,27 @@ std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments
             char buffer[4096];
             DWORD read = 0;
             if (!ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr)) break;
-            output.append(buffer, read);
+            run.output.append(buffer, read);
         } else if (GetTickCount64() >= end) {
             TerminateProcess(child.process.get(), 99);
+            endedByForce = true;
             break;
         } else {
             Sleep(10);
         }
     }
-    WaitForSingleObject(child.process.get(), 5000);
-    std::erase(output, '\r');
-    return output;
+    DWORD code = 0;
+    if (WaitForSingleObject(child.process.get(), 5000) == WAIT_OBJECT_0 && !endedByForce &&
+        GetExitCodeProcess(child.process.get(), &code))
+        run.exitCode = static_cast<long>(code);
+    else
+        run.exitCode = -1;
+    std::erase(run.output, '\r');
+    return run;
+}
+
+std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs) {
+    return runSiblingWithOutput(fileName, arguments, timeoutMs).output;
 }
 
 namespace {

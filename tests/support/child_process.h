@@ -32,6 +32,15 @@ long runSibling(const wchar_t* fileName, const std::wstring& arguments, DWORD ti
 // without carriage returns; a program still running after timeoutMs is ended by force.
 std::string siblingOutput(const wchar_t* fileName, const std::wstring& arguments, DWORD timeoutMs);
 
+// The same with the exit code: -1 when it did not end within timeoutMs, -2 when it could not be
+// started.
+struct SiblingRun {
+    long exitCode = -2;
+    std::string output;
+};
+SiblingRun runSiblingWithOutput(const wchar_t* fileName, const std::wstring& arguments,
+                                DWORD timeoutMs);
+
 // The first top-level window of the process that accept takes (any when accept is null); null
 // when there is none.
 HWND findProcessWindow(DWORD processId, bool (*accept)(HWND window) = nullptr);
