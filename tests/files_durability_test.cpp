@@ -15,20 +15,8 @@
 
 namespace {
 
+using files_test::backdate;
 using files_test::ScratchDir;
-
-bool backdate(const std::wstring& path, int minutes) {
-    plwin::UniqueFile file{CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr)};
-    if (!file) return false;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
-    t.QuadPart -= static_cast<ULONGLONG>(minutes) * 60 * 10'000'000;
-    const FILETIME then{t.LowPart, t.HighPart};
-    return SetFileTime(file.get(), nullptr, nullptr, &then) != 0;
-}
 
 std::string text(const std::wstring& path) {
     const std::vector<std::uint8_t> b = files_test::readBytes(path);

@@ -71,6 +71,22 @@ inline std::vector<std::uint8_t> readBytes(const std::wstring& path) {
     return bytes;
 }
 
+// Sets a file's last write time back by `minutes`, as if the process that left it were long gone.
+inline bool backdate(const std::wstring& path, int minutes) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= static_cast<ULONGLONG>(minutes) * 60 * 10'000'000;
+    const FILETIME then{t.LowPart, t.HighPart};
+    const bool set = SetFileTime(file, nullptr, nullptr, &then) != 0;
+    CloseHandle(file);
+    return set;
+}
+
 inline bool exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
