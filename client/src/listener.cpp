@@ -31,7 +31,9 @@ struct PreparedListener::Context {
 namespace {
 
 constexpr DWORD kCycleMs = 500;
-constexpr std::uint32_t kSilentCyclesAllowed = 20;
+// The silence a waiting request also watches for: 21 cycles in a row without a change.
+constexpr std::uint32_t kSilentCyclesAllowed = kServerSilentMs / kCycleMs - 1;
+static_assert(kServerSilentMs % kCycleMs == 0 && kSilentCyclesAllowed == 20);
 constexpr SIZE_T kListenerStackBytes = 102400;
 
 using Context = PreparedListener::Context;

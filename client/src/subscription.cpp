@@ -57,13 +57,6 @@ DeliveryCopy::~DeliveryCopy() {
     releaseHold(hold_);
 }
 
-DeliveryCopy::DeliveryCopy(DeliveryCopy&& other) noexcept
-    : hold_(other.hold_), relayWindow_(other.relayWindow_), relayMessage_(other.relayMessage_),
-      mayDeliver_(other.mayDeliver_) {
-    other.hold_ = nullptr;
-    other.mayDeliver_ = false;
-}
-
 void DeliveryCopy::callback(std::int32_t slot, std::int32_t value) const noexcept {
     if (mayDeliver_ && hold_ != nullptr && hold_->callback != nullptr) hold_->callback(slot, value);
 }

@@ -21,8 +21,6 @@ class DeliveryCopy {
     DeliveryCopy() noexcept = default;
     DeliveryCopy(CallbackHold* hold, HWND relayWindow, UINT relayMessage) noexcept;
     ~DeliveryCopy();
-    DeliveryCopy(DeliveryCopy&& other) noexcept;
-    DeliveryCopy& operator=(DeliveryCopy&&) = delete;
     DeliveryCopy(const DeliveryCopy&) = delete;
     DeliveryCopy& operator=(const DeliveryCopy&) = delete;
 
