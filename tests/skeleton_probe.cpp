@@ -9,6 +9,7 @@
 #include "ctr_view.h"
 #include "message_table.h"
 #include "simple_app.h"
+#include "text_output.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "drawing.h"
 #include "runtime_state.h"
 #include "strip_layout.h"
+#include "text_output.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -3,6 +3,7 @@
 #include "input.h"
 
 #include "colour_table.h"
+#include "cursor_cross.h"
 #include "events.h"
 #include "message_table.h"
 #include "runtime_state.h"

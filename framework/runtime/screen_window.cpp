@@ -3,10 +3,13 @@
 #include "screen_window.h"
 
 #include "colour_table.h"
+#include "cursor_cross.h"
+#include "dialog_hooks.h"
 #include "events.h"
 #include "input.h"
 #include "message_table.h"
 #include "runtime_state.h"
+#include "text_output.h"
 
 #include <cwchar>
 

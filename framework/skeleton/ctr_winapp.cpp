@@ -8,6 +8,7 @@
 #include "runtime_state.h"
 #include "screen_window.h"
 #include "skeleton.h"
+#include "text_output.h"
 
 CTR_WinApp::~CTR_WinApp() {
     releaseInstanceSlot();

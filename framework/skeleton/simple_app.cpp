@@ -7,6 +7,7 @@
 #include "menu_help.h"
 #include "runtime_state.h"
 #include "skeleton.h"
+#include "text_output.h"
 
 #include <stdlib.h>
 

@@ -16,6 +16,7 @@
 #include "runtime_state.h"
 #include "service_probe.h"
 #include "skeleton.h"
+#include "text_output.h"
 #include "ui_texts.h"
 #include "zent_dlg.h"
 
