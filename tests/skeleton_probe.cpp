@@ -10,6 +10,7 @@
 #include "message_table.h"
 #include "simple_app.h"
 #include "text_output.h"
+#include "window_position_store.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "runtime_state.h"
 #include "skeleton.h"
 #include "unique_handle.h"
+#include "window_position_store.h"
 
 namespace {
 
