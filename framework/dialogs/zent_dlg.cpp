@@ -17,8 +17,8 @@ CZentDlg* g_currentModal = nullptr;
 // by it, so it is hidden for the run and given back to the same window afterwards.
 class CrossHidden {
   public:
-    CrossHidden() noexcept : window_(DlgHooks().hideCross()) {}
-    ~CrossHidden() { DlgHooks().showCross(window_); }
+    CrossHidden() noexcept : window_(dlgRuntimeHooks().hideCross()) {}
+    ~CrossHidden() { dlgRuntimeHooks().showCross(window_); }
     CrossHidden(const CrossHidden&) = delete;
     CrossHidden& operator=(const CrossHidden&) = delete;
 

@@ -70,6 +70,6 @@ int32_t helpKeyMode() noexcept {
 } // namespace
 
 void installDialogHooks() noexcept {
-    SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
+    setDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
                         showCross, helpKeyMode});
 }
