@@ -123,16 +123,6 @@ void takeDownScreenWindow(ScreenWindow& screen);
 ScreenWindow* firstScreenWindow() noexcept;
 ScreenWindow* findScreenWindow(HWND window) noexcept;
 
-// What layers above the runtime lend it: they link the runtime, so it cannot call them. Every
-// member has a harmless default (no panels to place, no settings to reload); each layer sets its
-// own member once, before the windows that need it exist.
-struct RuntimeExtensions {
-    // Places the window's panels inside rect and leaves in rect what remains.
-    void (*layoutPanels)(ScreenWindow& screen, RECT& rect) noexcept;
-    // Reloads the display size settings on WM_DISPLAYCHANGE of the main window.
-    void (*reloadSizeSettings)() noexcept;
-};
-RuntimeExtensions& runtimeExtensions() noexcept;
 // Size update with or without a device context; true when the client rectangle changed.
 bool updateScreenSize(ScreenWindow& screen, CDC* dc);
 void setCrossLimitsFromArea(DrawSurface& surface) noexcept;

@@ -5,6 +5,7 @@
 #include "display_sizes.h"
 #include "input.h"
 #include "palette_file.h"
+#include "runtime_hooks.h"
 #include "runtime_state.h"
 #include "screen_window.h"
 #include "skeleton.h"
@@ -20,7 +21,7 @@ BOOL CTR_WinApp::InitInstance() {
     fillEnvironmentFlags();
     MeasureDisplay();
     // Again at every display change of the main window.
-    runtimeExtensions().reloadSizeSettings = MeasureDisplay;
+    setRuntimeHooks({.reloadSizeSettings = MeasureDisplay});
     PaletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();
