@@ -5,6 +5,7 @@
 #include "events.h"
 #include "input.h"
 #include "mfc_visualmanager.h"
+#include "program_hooks.h"
 #include "runtime_state.h"
 #include "skeleton.h"
 #include "unique_handle.h"
@@ -178,9 +179,9 @@ BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
 }
 
 void CMainFrame::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-    if (const auto routine = programRoutines().drawItem) routine(id, item);
+    programHooks().drawItem(id, item);
 }
 
 void CMainFrame::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
-    if (const auto routine = programRoutines().measureItem) routine(id, item);
+    programHooks().measureItem(id, item);
 }

@@ -13,6 +13,7 @@
 #include "mfc_menubar.h"
 #include "pl2dll.h"
 #include "program.h"
+#include "program_hooks.h"
 #include "runtime_state.h"
 #include "service_probe.h"
 #include "skeleton.h"
@@ -161,9 +162,7 @@ HWND mainWindow() noexcept {
 int32_t ProgramPreInit(int, wchar_t**) {
     setScreenModulePath();
     readOptionsFile();
-    ProgramRoutines routines;
-    routines.windowMade = prepareWindow;
-    SetProgramRoutines(routines);
+    setProgramHooks({.windowMade = prepareWindow});
     return 1;
 }
 
