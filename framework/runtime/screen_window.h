@@ -1,8 +1,8 @@
 // Screen windows and drawing surfaces. Every framework view and frame owns one ScreenWindow: it
 // sees the window's messages before the application framework does, carries the window's input
 // state and a DrawSurface, the target on which text is written in character cells. There is no
-// text buffer: output goes straight to the window's device context, and repainting is the
-// program's business.
+// text buffer: output goes straight to the window's device context (text_output.h), and
+// repainting is the program's business. The drawn cross is cursor_cross.h's.
 #pragma once
 
 #include "event.h"
