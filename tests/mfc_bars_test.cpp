@@ -438,6 +438,25 @@ TEST_F(Bars, MenuBuiltAtRunTimeIsShownAsACopy) {
     EXPECT_FALSE(IsMenu(shown));
 }
 
+// A copy the frame's own menu pushed off the window is the bar's still: the next copy frees it,
+// and the frame's menu, shown again meanwhile, stays the frame's.
+TEST_F(Bars, ACopyPushedOffTheWindowIsFreedByTheNextOne) {
+    const plwin::UniqueMenu built(CreateMenu());
+    AppendMenuW(built.get(), MF_STRING, 3003, L"&Copied");
+    frame.menuBar.CreateFromMenu(built.get());
+    const HMENU firstCopy = frame.menuBar.GetHMenu();
+    ASSERT_NE(firstCopy, nullptr);
+    const HMENU framesOwn = CreateMenu();
+    AppendMenuW(framesOwn, MF_STRING, 3004, L"&Own");
+    ASSERT_TRUE(frame.SetDefaultMenu(framesOwn));
+    EXPECT_EQ(GetMenu(frame.m_hWnd), framesOwn);
+    EXPECT_TRUE(IsMenu(firstCopy)); // off the window, not yet freed
+    frame.menuBar.CreateFromMenu(built.get());
+    EXPECT_FALSE(IsMenu(firstCopy));
+    EXPECT_TRUE(IsMenu(framesOwn));
+    EXPECT_NE(frame.menuBar.GetHMenu(), framesOwn);
+}
+
 TEST_F(Bars, StatusBarAtTheBottomToolBarAtTheTopViewBetween) {
     for (const SIZE size : {SIZE{500, 360}, SIZE{640, 300}}) {
         SCOPED_TRACE(size.cx);
