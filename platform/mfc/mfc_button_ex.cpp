@@ -65,8 +65,6 @@ void CMFCButtonEx::OnDraw(HDC dc, const RECT& rect, UINT state) {
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) ::GetClientRect(m_hWnd, &face);
     if (send(BM_GETCHECK) == BST_CHECKED) {
         fillSolidRect(dc, face, buttonExHooks().checkedColour());
-    } else if (faceColour_ != kNoColour) {
-        fillSolidRect(dc, face, faceColour_);
     }
     RECT inner = rect;
     if (frameColour_ != kNoColour && frameWidth_ != 0) {
