@@ -1,6 +1,7 @@
 // The test-side half of driving PLUtil: trace console, service, utility process, scratch folders.
 #include "plutil_harness.h"
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -93,6 +94,7 @@ void setLanguage(const wchar_t* id) {
 Utility::Utility(const std::wstring& exePath) {
     const std::wstring path = exePath.empty() ? pltest::siblingPath(kProbeName) : exePath;
     std::wstring line = L"\"" + path + L"\"";
+    startedAt_ = GetTickCount64();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -101,6 +103,9 @@ Utility::Utility(const std::wstring& exePath) {
         child_.process.reset(info.hProcess);
         CloseHandle(info.hThread);
         child_.id = info.dwProcessId;
+    } else {
+        std::fprintf(stderr, "starting %ls failed (error %lu)\n", path.c_str(),
+                     static_cast<unsigned long>(GetLastError()));
     }
 }
 
@@ -114,12 +119,30 @@ Utility::~Utility() {
 }
 
 HWND Utility::waitForFrame(DWORD ms) {
+    if (!child_) {
+        std::fprintf(stderr, "%ls was not started\n", kProbeName);
+        return nullptr;
+    }
     for (DWORD waited = 0; waited <= ms; waited += 25) {
         frame_ = pltest::findProcessWindow(child_.id, hasView);
         if (frame_) return frame_;
-        if (WaitForSingleObject(child_.process.get(), 25) == WAIT_OBJECT_0) break;
+        if (WaitForSingleObject(child_.process.get(), 25) == WAIT_OBJECT_0) {
+            reportEarlyEnd();
+            break;
+        }
     }
     return nullptr;
+}
+
+void Utility::reportEarlyEnd() const {
+    DWORD code = 0;
+    GetExitCodeProcess(child_.process.get(), &code);
+    std::fprintf(stderr,
+                 "%ls (process %lu) ended %llu ms after its start, before its frame: exit code %lu "
+                 "(0x%08lX)\n",
+                 kProbeName, static_cast<unsigned long>(child_.id),
+                 static_cast<unsigned long long>(GetTickCount64() - startedAt_),
+                 static_cast<unsigned long>(code), static_cast<unsigned long>(code));
 }
 
 long Utility::menuStates() const {

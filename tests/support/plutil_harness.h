@@ -72,8 +72,12 @@ class Utility {
     long close();
 
   private:
+    // On standard error: how long the process lived and the code it ended with.
+    void reportEarlyEnd() const;
+
     pltest::Child child_;
     HWND frame_ = nullptr;
+    ULONGLONG startedAt_ = 0;
 };
 
 // A fresh folder below the temporary folder with copies of the probe program and PL2DLL.dll.
