@@ -1,10 +1,8 @@
-// The test-side half of driving PLUtil: trace console, service, utility process, scratch folders.
+// The test-side half of driving PLUtil: service, utility process, scratch folders.
 #include "plutil_harness.h"
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace plutiltest {
 namespace {
@@ -29,53 +27,6 @@ bool hasView(HWND window) {
 }
 
 } // namespace
-
-TraceConsole::TraceConsole() : path_(tempFile(L"plutil_trace_") + L".log") {
-    DeleteFileW(path_.c_str());
-    console_ = pltest::startSibling(L"tracecon.exe", L"--log \"" + path_ + L"\"");
-    for (int i = 0; i < 200 && !ready(); ++i) Sleep(25);
-}
-
-TraceConsole::~TraceConsole() {
-    if (HWND window = FindWindowW(nullptr, L"StdOut1")) PostMessageW(window, WM_CLOSE, 0, 0);
-    if (console_ && WaitForSingleObject(console_.process.get(), 5000) != WAIT_OBJECT_0)
-        TerminateProcess(console_.process.get(), 1);
-    DeleteFileW(path_.c_str());
-}
-
-bool TraceConsole::ready() const {
-    return FindWindowW(nullptr, L"StdOut1") != nullptr;
-}
-
-std::vector<std::string> TraceConsole::lines() const {
-    std::vector<std::string> result;
-    std::ifstream in(std::string(path_.begin(), path_.end()), std::ios::binary);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        result.push_back(l);
-    }
-    return result;
-}
-
-std::string TraceConsole::text() const {
-    std::string all;
-    for (const std::string& l : lines()) all += l + "\n";
-    return all;
-}
-
-int TraceConsole::count(const std::string& line) const {
-    int n = 0;
-    for (const std::string& l : lines()) n += l == line ? 1 : 0;
-    return n;
-}
-
-bool TraceConsole::waitFor(const std::string& line, int times, DWORD ms) const {
-    for (DWORD waited = 0; waited <= ms; waited += 50) {
-        if (count(line) >= times) return true;
-        Sleep(50);
-    }
-    return false;
-}
 
 void setLanguage(const wchar_t* id) {
     HKEY raw = nullptr;
