@@ -2,6 +2,8 @@
 // plutil_en.txt English): within the first menu no two items share an access key, in either
 // language, and in English the items that open a dialog end in "…" (the German texts are the
 // fixed defaults and stay as they are).
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,13 +15,6 @@
 #include <string>
 
 namespace {
-
-std::wstring besideThisProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
 
 // The entries of a UTF-16LE options file by key ("1002" -> "&Refresh").
 std::map<std::wstring, std::wstring> readEntries(const std::wstring& path) {
@@ -57,7 +52,7 @@ TEST(PLUtilTexts, TheFirstMenusItemsHaveAccessKeysOfTheirOwnInBothLanguages) {
                                         L"1009", L"1001", L"9997"};
     for (const wchar_t* file : {L"plutil.txt", L"plutil_en.txt"}) {
         SCOPED_TRACE(std::string(file, file + std::wcslen(file)));
-        const auto entries = readEntries(besideThisProgram(file));
+        const auto entries = readEntries(pltest::siblingPath(file));
         std::map<wchar_t, std::wstring> owners;
         for (const wchar_t* key : firstMenu) {
             ASSERT_EQ(entries.count(key), 1u);
@@ -71,7 +66,7 @@ TEST(PLUtilTexts, TheFirstMenusItemsHaveAccessKeysOfTheirOwnInBothLanguages) {
 }
 
 TEST(PLUtilTexts, EnglishItemsThatOpenADialogEndInAnEllipsis) {
-    const auto entries = readEntries(besideThisProgram(L"plutil_en.txt"));
+    const auto entries = readEntries(pltest::siblingPath(L"plutil_en.txt"));
     for (const wchar_t* key : {L"1011", L"1007"}) {
         ASSERT_EQ(entries.count(key), 1u);
         const std::wstring& text = entries.at(key);
