@@ -1,6 +1,8 @@
 // The test-side half of driving PLUtil: service, utility process, scratch folders.
 #include "plutil_harness.h"
 
+#include "wait_until.h"
+
 #include <cstdio>
 #include <regex>
 
@@ -128,12 +130,12 @@ std::wstring Utility::statusText() const {
 
 bool Utility::waitForStatus(const std::wstring& pattern, std::wstring& last, DWORD ms) const {
     const std::wregex expected(pattern);
-    for (DWORD waited = 0; waited <= ms; waited += 50) {
-        last = statusText();
-        if (std::regex_match(last, expected)) return true;
-        Sleep(50);
-    }
-    return false;
+    return pltest::waitUntil(
+        [&] {
+            last = statusText();
+            return std::regex_match(last, expected);
+        },
+        ms, 50);
 }
 
 void Utility::command(UINT id) const {
@@ -180,12 +182,13 @@ BOOL CALLBACK matchDialog(HWND w, LPARAM p) {
 
 HWND Utility::waitForDialog(const wchar_t* title, DWORD ms, int controlId) const {
     DialogSearch search{child_.id, title, controlId, nullptr};
-    for (DWORD waited = 0; waited <= ms; waited += 25) {
-        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(25);
-    }
-    return nullptr;
+    pltest::waitUntil(
+        [&] {
+            EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        ms, 25);
+    return search.found;
 }
 
 long Utility::close() {
