@@ -4,7 +4,7 @@
 // Windows (run under Wine) and natively under sanitizers.
 #include "arc_geometry.h"
 #include "line_clip.h"
-#include "menu_text.h"
+#include "menu_grammar.h"
 #include "strip_layout.h"
 #include "world_map.h"
 

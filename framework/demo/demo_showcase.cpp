@@ -6,7 +6,7 @@
 #include "panel_bar.h"
 #include "runtime_state.h"
 #include "simple_app.h"
-#include "text_menu.h"
+#include "menu_builder.h"
 
 #include <cmath>
 #include <cwchar>

@@ -2,7 +2,7 @@
 // until the program ends. Pure and fixed in size; a full list refuses new ids.
 #pragma once
 
-#include "menu_text.h"
+#include "menu_grammar.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // library file; the main frame's menu from text; enabling commands and locking menu bars.
 #pragma once
 
-#include "menu_text.h"
+#include "menu_grammar.h"
 #include "screen_window.h"
 
 #include <cstdint>

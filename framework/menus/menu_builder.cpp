@@ -1,6 +1,6 @@
-// Menus from text definitions on Win32: the grammar of menu_text.cpp fed with lines from the file
-// layer and making real menus, and the calls that enable, lock and walk the main frame's menu.
-#include "text_menu.h"
+// Menus from text definitions on Win32: the grammar of menu_grammar.cpp fed with lines from the
+// file layer and making real menus, and the calls that enable, lock and walk the main frame's menu.
+#include "menu_builder.h"
 
 #include "data_files.h"
 #include "file_layer.h"

@@ -1,6 +1,6 @@
 // The tokenizer and grammar of menu definitions in text. Every error ends the build at once; what
 // was made of the menu so far is destroyed on the way out, so a failed build leaves nothing.
-#include "menu_text.h"
+#include "menu_grammar.h"
 
 #include <cwchar>
 

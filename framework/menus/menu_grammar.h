@@ -1,6 +1,6 @@
 // Menu definitions in text: the tokenizer and the grammar of a named MENU block with POPUP and
 // MENUITEM lines. Pure: lines come from a reader routine and menus are made through a table of
-// routines, so the same code builds real menus (text_menu.cpp) and is tested without a window.
+// routines, so the same code builds real menus (menu_builder.cpp) and is tested without a window.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "library/library.h"
 #include "menu_help.h"
 #include "text_files.h"
-#include "text_menu.h"
+#include "menu_builder.h"
 
 #include <gtest/gtest.h>
 
