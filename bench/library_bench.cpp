@@ -107,7 +107,7 @@ int main() {
 
     const double writeFolder = writeAll(folder), writeLib = writeAll(lib),
                  writeWide = writeAll(wide);
-    const int mode = setLibraryFlushMode(LIB_FLUSH_WHEN_RELEASED);
+    const int mode = setLibraryFlushMode(kLibFlushWhenReleased);
     const double writeAtRelease = writeAll(atRelease);
     setLibraryFlushMode(mode);
     const double readFolder = readAll(folder), readLib = readAll(lib), readWide = readAll(wide);

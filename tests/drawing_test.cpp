@@ -36,7 +36,7 @@ class DrawingTest : public RuntimeWindowTest {
         s->top = 479;
         SetWorldWindow(s, 0, 0, 214, 160);
         clear();
-        SetPen(s, -1, PM_COPY, kRed, 0);
+        SetPen(s, -1, kPenModeCopy, kRed, 0);
         SetPenStyle(s, 0);
     }
     void TearDown() override {
@@ -168,13 +168,13 @@ TEST_F(DrawingTest, AnEllipseAroundTheWorldWindowDrawsNothing) {
 }
 
 TEST_F(DrawingTest, XorTwiceRestoresThePicture) {
-    SetPen(s, -1, PM_COPY, RGB(0, 128, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(0, 128, 255), 0);
     for (int y = 100; y < 140; y += 3) DrawLine(s, 50, y, 300, y);
     std::vector<COLORREF> before;
     for (int y = 90; y < 150; ++y)
         for (int x = 40; x < 320; x += 2) before.push_back(at(x, y));
     s->xorKey = RGB(0, 0, 0);
-    SetPen(s, -1, PM_XOR, RGB(255, 255, 0), 1);
+    SetPen(s, -1, kPenModeXor, RGB(255, 255, 0), 1);
     DrawLine(s, 40, 90, 310, 145);
     EXPECT_NE(at(40 + 135, 90 + 27), before[0]); // the line changed pixels ...
     DrawLine(s, 40, 90, 310, 145);
@@ -209,7 +209,7 @@ TEST_F(DrawingTest, WidePolylinesShowNoGapsAtTheirJoins) {
 TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
     ReloadSystemColours();
     const PixelRect r{100, 50, 200, 150};
-    DrawFrame(s, r, PM_COPY, 12, 10);
+    DrawFrame(s, r, kPenModeCopy, 12, 10);
     EXPECT_EQ(at(200, 100), GetColour(12)); // right edge: colour one
     EXPECT_EQ(at(150, 50), GetColour(12));  // bottom edge
     EXPECT_EQ(at(100, 100), GetColour(10)); // left edge: colour two
@@ -243,7 +243,7 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     SurfaceState areaState;
     area.state = &areaState;
     RECT parent{0, 0, 400, 300};
-    EXPECT_TRUE(PlaceSubArea(&child, &area, SUBAREA_TOP, 40, parent));
+    EXPECT_TRUE(PlaceSubArea(&child, &area, kSubareaTop, 40, parent));
     RECT placed{};
     GetWindowRect(child.m_hWnd, &placed);
     MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
@@ -257,7 +257,7 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     EXPECT_EQ(area.top, 40);
     EXPECT_EQ(areaState.yMax, 40);
     // A strip that would leave nothing: the window goes to an empty rectangle, the parent stays.
-    EXPECT_FALSE(PlaceSubArea(&child, &area, SUBAREA_LEFT, 500, parent));
+    EXPECT_FALSE(PlaceSubArea(&child, &area, kSubareaLeft, 500, parent));
     GetWindowRect(child.m_hWnd, &placed);
     EXPECT_EQ(placed.right - placed.left, 0);
     EXPECT_EQ(parent.left, 0);
@@ -271,10 +271,10 @@ TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
         int side;
         RECT strip, rest;
     } cases[] = {
-        {SUBAREA_LEFT, {0, 0, 40, 300}, {40, 0, 400, 300}},
-        {SUBAREA_RIGHT, {360, 0, 400, 300}, {0, 0, 360, 300}},
-        {SUBAREA_BOTTOM, {0, 260, 400, 300}, {0, 0, 400, 260}},
-        {SUBAREA_TOP, {0, 0, 400, 40}, {0, 40, 400, 300}},
+        {kSubareaLeft, {0, 0, 40, 300}, {40, 0, 400, 300}},
+        {kSubareaRight, {360, 0, 400, 300}, {0, 0, 360, 300}},
+        {kSubareaBottom, {0, 260, 400, 300}, {0, 0, 400, 260}},
+        {kSubareaTop, {0, 0, 400, 40}, {0, 40, 400, 300}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
@@ -298,7 +298,7 @@ TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
 
 // The figure both paths draw: lines of several widths, circles, an ellipse, a polyline.
 void drawFigure(DrawSurface* s) {
-    SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     DrawLine(s, 20, 20, 300, 200);
     DrawLine(s, 20, 220, 300, 220);
     DrawCircleArc(s, 60, 40, 15, 0, 0);
@@ -369,7 +369,7 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
     CDC cdc;
     cdc.Attach(dc);
     gdiState.dc = &cdc;
-    gdiState.flags = SS_DC_FROM_OUTSIDE;
+    gdiState.flags = kSurfaceDcFromOutside;
     BeginOutput(&gdi);
     RECT all{0, 0, W, H};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -387,7 +387,7 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
     OpenGlOutput output;
     ASSERT_TRUE(BeginOpenGlOutput(&gl, output, glWindow, kBlack));
     drawFigure(&gl);
-    EXPECT_TRUE(gl.drawFlags & DF_DRAWN_WITH_OPENGL);
+    EXPECT_TRUE(gl.drawFlags & kDrawnWithOpenGl);
     const std::vector<bool> drawn = readGlPixels();
     EndOpenGlOutput(&gl, output);
     std::vector<bool> glLit(W * H);
@@ -432,7 +432,7 @@ TEST(OpenGlDrawing, LinesToFarAwayPointsKeepTheirDirection) {
     SetOutputAvailable(true);
     OpenGlOutput output;
     ASSERT_TRUE(BeginOpenGlOutput(&gl, output, window, kBlack));
-    SetPen(&gl, -1, PM_COPY, RGB(255, 255, 255), 0);
+    SetPen(&gl, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     const struct {
         double toX, y; // from (100, y) to (toX, y)
     } lines[] = {{1e12, 100}, {-1e12, 50}, {1e300, 25}};

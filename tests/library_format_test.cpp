@@ -218,7 +218,7 @@ struct Member {
         auto v = img.view();
         std::uint32_t e = 0;
         std::string out(static_cast<std::size_t>(slot.record.size), '\0');
-        EXPECT_TRUE(trl::seekMember(v, slot, FS_START, 0, e));
+        EXPECT_TRUE(trl::seekMember(v, slot, kSeekStart, 0, e));
         const auto n =
             trl::readMember(v, slot, out.data(), static_cast<std::int64_t>(out.size()), e);
         out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
@@ -250,7 +250,7 @@ TEST(LibraryFormat, MembersGrowInPlaceAtTheEndAndMoveElsewhere) {
     EXPECT_EQ(again.slot.record.size, 1100);
     auto v = img.view();
     std::uint32_t e = 0;
-    ASSERT_TRUE(trl::seekMember(v, again.slot, FS_END, 0, e));
+    ASSERT_TRUE(trl::seekMember(v, again.slot, kSeekEnd, 0, e));
     ASSERT_EQ(again.write(img, std::string(600, 'b')), 600);
     EXPECT_NE(again.slot.record.dataOffset, kDefaultSize);
     EXPECT_EQ(again.slot.record.capacity, 1700 + 512);

@@ -54,8 +54,8 @@ class RuntimeWindowTest : public ::testing::Test {
     static void CALLBACK watchdogExpired(HWND, UINT, UINT_PTR, DWORD) {
         ADD_FAILURE() << "watchdog: a wait did not end";
         Event terminate;
-        terminate.type = ET_SYSTEM;
-        terminate.code = SYS_TERMINATE;
+        terminate.type = kEventSystem;
+        terminate.code = kSystemTerminate;
         PostEvent(terminate);
     }
 

@@ -14,7 +14,7 @@ namespace {
 
 Event keyEvent(int code, ScreenWindow* screen) {
     Event e;
-    e.type = ET_KEY;
+    e.type = kEventKey;
     e.code = code;
     e.screen = screen;
     return e;
@@ -57,9 +57,9 @@ TEST(EventRingTest, HoldsSixtyThreeAndRefusesTheNext) {
 TEST(EventRingTest, ScanDropsCancelledEventsAtBothEnds) {
     EventRing ring;
     for (int i = 0; i < 5; ++i) ring.append(keyEvent(i, nullptr));
-    setDeliveryState(ring.at(0), DS_CANCELLED);
-    setDeliveryState(ring.at(2), DS_CANCELLED);
-    setDeliveryState(ring.at(4), DS_CANCELLED);
+    setDeliveryState(ring.at(0), kDeliveryCancelled);
+    setDeliveryState(ring.at(2), kDeliveryCancelled);
+    setDeliveryState(ring.at(4), kDeliveryCancelled);
     std::vector<int> seen;
     EXPECT_EQ(ring.scan([&](Event& e) {
         seen.push_back(e.code);

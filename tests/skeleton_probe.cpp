@@ -17,7 +17,7 @@
 #include <initializer_list>
 
 #ifndef PROBE_STYLE
-#define PROBE_STYLE (AS_STATUS_BAR | AS_DOUBLE_CLICKS)
+#define PROBE_STYLE (kAppStyleStatusBar | kAppStyleDoubleClicks)
 #endif
 #ifndef PROBE_NAME
 #define PROBE_NAME L"SkeletonProbe"
@@ -66,9 +66,9 @@ void reportAtExit() {
 }
 
 int32_t onEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (event->type != ET_POINTER && event->type != 0) report("event %x", event->type);
-    return EVENT_HANDLED;
+    if (QuitRequested) return kEventStop;
+    if (event->type != kEventPointer && event->type != 0) report("event %x", event->type);
+    return kEventHandled;
 }
 
 // Menus and scroll bars belong to the process that made them, so the probe reads them for the test
@@ -204,14 +204,14 @@ void ProgramCommand(uint32_t code) {
 }
 
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
-    if (text) swprintf(text, COMMAND_TEXT_CHARS, L"help %u", id);
+    if (text) swprintf(text, kCommandTextChars, L"help %u", id);
     switch (id) {
     case 100:
-        return CS_CHECKED;
+        return kCommandChecked;
     case 101:
-        return CS_DISABLED;
+        return kCommandDisabled;
     case 102:
-        return CS_CHECKED | CS_RADIO;
+        return kCommandChecked | kCommandRadio;
     default:
         return 0;
     }

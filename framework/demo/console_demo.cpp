@@ -13,7 +13,7 @@
 
 #include <cwchar>
 
-const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS | AS_BLACK_VIEW;
+const uint32_t AppStyle = kAppStyleStatusBar | kAppStyleDoubleClicks | kAppStyleBlackView;
 const wchar_t* const ProgramName = L"ConsoleDemo";
 const ToolbarSpec* const ToolbarDescription = nullptr;
 
@@ -74,10 +74,10 @@ void echoKey(DrawSurface* s, int code) {
 
 // The wait handler: echoes keys and ends the wait once the close command has come.
 int32_t onEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (ShowcaseEvent(event, CurrentSurface)) return EVENT_HANDLED;
-    if (event->type == ET_KEY) echoKey(CurrentSurface, event->code);
-    return EVENT_HANDLED;
+    if (QuitRequested) return kEventStop;
+    if (ShowcaseEvent(event, CurrentSurface)) return kEventHandled;
+    if (event->type == kEventKey) echoKey(CurrentSurface, event->code);
+    return kEventHandled;
 }
 
 } // namespace
@@ -116,8 +116,8 @@ int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
 }
 
 void ProgramCommand(uint32_t code) {
-    if (code == CMD_CHOSEN + kColourCommand) colourful = !colourful;
-    if (code == CMD_CHOSEN + kSampleDialogCommand) openSampleDialog(CurrentSurface);
+    if (code == kCommandChosen + kColourCommand) colourful = !colourful;
+    if (code == kCommandChosen + kSampleDialogCommand) openSampleDialog(CurrentSurface);
 }
 
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
@@ -126,7 +126,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
                               : id == kSampleDialogCommand ? L"Edit the sample values"
                               : id == CloseCommandId       ? L"End the demo"
                                                            : L"";
-        swprintf(text, COMMAND_TEXT_CHARS, L"%ls", help);
+        swprintf(text, kCommandTextChars, L"%ls", help);
     }
-    return id == kColourCommand && colourful ? CS_CHECKED : 0;
+    return id == kColourCommand && colourful ? kCommandChecked : 0;
 }

@@ -53,7 +53,7 @@ int32_t commandEvent(DlgContext& context, const FieldEntry& entry, int32_t id, H
     if (result == kEventDefault) result = combo ? 0 : id;
     if (result == 0 && !combo && ::IsWindowVisible(DialogWindow(context))) {
         if (FocusOwnerContext(context).currentField != id)
-            FocusFieldOf(context, FOCUS_CURRENT_FIELD);
+            FocusFieldOf(context, kFocusCurrentField);
     }
     return result;
 }
@@ -107,7 +107,7 @@ int32_t CZentDlg::routeCommand(DlgContext& context, uint16_t code, int32_t id, H
         entry = &temporary;
     }
     if (code == kCbnCloseUp && entry->controlClass == kClassComboBox) {
-        FocusFieldOf(context, FOCUS_CURRENT_FIELD);
+        FocusFieldOf(context, kFocusCurrentField);
         return 0;
     }
     const CommandRow* row = FindCommandRow(code, entry->controlClass);

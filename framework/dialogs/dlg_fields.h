@@ -48,7 +48,7 @@ void MakeCurrentField(DlgContext& context, int32_t id) noexcept;
 void MakeLastFocused(DlgContext& context, int32_t id) noexcept;
 // Whether the dialog or a dialog of its page chain already has a last focused control.
 [[nodiscard]] bool TreeHasLastFocused(const DlgContext& context) noexcept;
-// Moves the keyboard focus (a control id, FOCUS_LAST_FOCUSED, FOCUS_CURRENT_FIELD, 0 nothing).
+// Moves the keyboard focus (a control id, kFocusLastFocused, kFocusCurrentField, 0 nothing).
 void FocusFieldOf(DlgContext& context, int32_t id) noexcept;
 // The initial focus rule; answers whether a control got the focus.
 bool FocusInitialField(DlgContext& context) noexcept;

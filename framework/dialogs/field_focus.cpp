@@ -157,10 +157,10 @@ bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
 
 void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
     DlgContext* target = &context;
-    if (id == FOCUS_LAST_FOCUSED) {
+    if (id == kFocusLastFocused) {
         target = &FocusKeeperContext(context);
         id = target->lastFocused;
-    } else if (id == FOCUS_CURRENT_FIELD) {
+    } else if (id == kFocusCurrentField) {
         target = &FocusOwnerContext(context);
         id = target->currentField;
     }

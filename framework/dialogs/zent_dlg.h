@@ -62,7 +62,7 @@ class CZentDlg : public CDialogEx {
     void BindField(int32_t controlId, uint32_t format, uint32_t range, void* storage) noexcept;
     // Bits 16-31 text colour index, 0-15 background index; 0xFFFF keeps the class default.
     void SetItemColors(int32_t controlId, uint32_t colours, bool redraw) noexcept;
-    // A control id, FOCUS_LAST_FOCUSED, FOCUS_CURRENT_FIELD or 0 (nothing).
+    // A control id, kFocusLastFocused, kFocusCurrentField or 0 (nothing).
     void FocusField(int32_t controlId) noexcept;
     void AllowUndefined(int32_t controlId) noexcept;
     void SetEdge(int32_t controlId) noexcept;

@@ -13,19 +13,19 @@
 #include <cstdint>
 
 // DrawSurface::drawFlags.
-constexpr uint8_t DF_NO_CLIP_REGION = 0x20;
-constexpr uint8_t DF_OPENGL = 0x40;
-constexpr uint8_t DF_DRAWN_WITH_OPENGL = 0x80;
-constexpr uint16_t DK_NO_CLIP_REGION = 4;
+constexpr uint8_t kDrawNoClipRegion = 0x20;
+constexpr uint8_t kDrawOpenGl = 0x40;
+constexpr uint8_t kDrawnWithOpenGl = 0x80;
+constexpr uint16_t kDrawKindNoClipRegion = 4;
 
 // Pen modes (SurfaceState::penMode).
-constexpr uint8_t PM_COPY = 2;
-constexpr uint8_t PM_XOR = 4;
-constexpr uint8_t PM_CAPTURE = 5;
+constexpr uint8_t kPenModeCopy = 2;
+constexpr uint8_t kPenModeXor = 4;
+constexpr uint8_t kPenModeCapture = 5;
 
 // Join flags (SurfaceState::joinFlags).
-constexpr uint32_t JF_START_CAP = 0x20000;
-constexpr uint32_t JF_END_CAP = 0x40000;
+constexpr uint32_t kLineStartCap = 0x20000;
+constexpr uint32_t kLineEndCap = 0x40000;
 
 // The surface's five primitive routines.
 struct DrawRoutines {
@@ -77,11 +77,11 @@ void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour
 void ClipToArea(DrawSurface* s) noexcept;
 void UnclipArea(DrawSurface* s) noexcept;
 
-// The side of a sub-area, as programs give it. Not the panels' order (PANEL_TOP is 2 there).
-constexpr int SUBAREA_LEFT = 0;
-constexpr int SUBAREA_RIGHT = 1;
-constexpr int SUBAREA_BOTTOM = 2;
-constexpr int SUBAREA_TOP = 3;
+// The side of a sub-area, as programs give it. Not the panels' order (kPanelTop is 2 there).
+constexpr int kSubareaLeft = 0;
+constexpr int kSubareaRight = 1;
+constexpr int kSubareaBottom = 2;
+constexpr int kSubareaTop = 3;
 
 // Sub-area: the child window takes the strip of size along side (SUBAREA_*) of parent (client
 // pixels), which shrinks by it. False, the window moved to an empty

@@ -38,7 +38,7 @@ void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack = false
 // buffer before EndOpenGlOutput shows it; CLR_INVALID when no context is current.
 [[nodiscard]] COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept;
 
-// Used by the primitives on surfaces with DF_OPENGL.
+// Used by the primitives on surfaces with kDrawOpenGl.
 void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept;
 void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
                    bool full) noexcept;

@@ -129,7 +129,7 @@ bool openMember(FileSlot& s, const wchar_t* dir, const wchar_t* base, const wcha
     std::wmemcpy(member + baseLen, ext, std::wcslen(ext) + 1);
     if (!memberOpen(lib, s, member, flags)) return false;
     s.openFlags = static_cast<std::uint16_t>(flags);
-    s.state = ST_IN_USE;
+    s.state = kSlotInUse;
     s.fd = -1;
     return true;
 }
@@ -178,7 +178,7 @@ bool openDisk(FileSlot& s, const wchar_t* path, unsigned flags) {
         return false;
     }
     s.fd = fd;
-    s.state = ST_IN_USE | ST_DISK;
+    s.state = kSlotInUse | kSlotDisk;
     s.openFlags = static_cast<std::uint16_t>(flags);
     s.record = MemberRecord{};
     s.record.attributes = A_READABLE;
@@ -230,7 +230,7 @@ bool fileOpen(FileHandle& h, const wchar_t* path, unsigned flags) noexcept {
     lastFileError = 0;
     FileSlot* slot = nullptr;
     for (FileSlot& s : g_slots)
-        if (!(s.state & ST_IN_USE)) {
+        if (!(s.state & kSlotInUse)) {
             slot = &s;
             break;
         }
@@ -255,8 +255,8 @@ bool fileOpenSearch(FileHandle& h, const wchar_t* path, unsigned flags,
     wchar_t dir[kDirChars];
     for (;;) {
         const int token = readToken(&cursor, L";", dir, kDirChars, true);
-        if (token == TOKEN_NONE) break;
-        if (token == TOKEN_CUT || !pathDirForm(dir, kDirChars)) continue;
+        if (token == kTokenNone) break;
+        if (token == kTokenCut || !pathDirForm(dir, kDirChars)) continue;
         wchar_t candidate[kComposedChars];
         const std::size_t dirLen = std::wcslen(dir), pathLen = std::wcslen(path);
         if (dirLen + pathLen >= static_cast<std::size_t>(kComposedChars)) continue;
@@ -272,11 +272,11 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
     if (!h) return false;
     FileSlot& s = *h;
     h = nullptr;
-    if (!(s.state & ST_IN_USE)) return false;
+    if (!(s.state & kSlotInUse)) return false;
     if (s.openFlags & FO_TEXT) textFinish(s);
     const bool written = syncBuffer(s);
     bool result = true;
-    if (!(s.state & ST_DISK)) {
+    if (!(s.state & kSlotDisk)) {
         const std::uint32_t writeError = lastFileError;
         bool closed = false;
         {
@@ -325,7 +325,7 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
 int fileCloseAll() noexcept {
     int closed = 0;
     for (FileSlot& s : g_slots) {
-        if (!(s.state & ST_IN_USE)) continue;
+        if (!(s.state & kSlotInUse)) continue;
         FileHandle h = &s;
         fileClose(h, true);
         ++closed;
@@ -336,7 +336,7 @@ int fileCloseAll() noexcept {
 int fileOpenCount() noexcept {
     int n = 0;
     for (const FileSlot& s : g_slots)
-        if (s.state & ST_IN_USE) ++n;
+        if (s.state & kSlotInUse) ++n;
     return n;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-thread_local MenuBuildResult lastResult = MBR_OK;
+thread_local MenuBuildResult lastResult = kMenuBuildOk;
 
 // The definition file, closed when the build ends however it ends.
 struct DefinitionFile {
@@ -84,12 +84,12 @@ uint32_t resolveName(void* context, const wchar_t* name) {
     if (!screen) return 0;
     auto value = reinterpret_cast<intptr_t>(name);
     if (screen->commandCallback) {
-        if (int32_t answer = screen->commandCallback(screen, CMD_RESOLVE_NAME, value)) {
+        if (int32_t answer = screen->commandCallback(screen, kCommandResolveName, value)) {
             return static_cast<uint32_t>(answer);
         }
     }
     return screen->operations ? static_cast<uint32_t>(screen->operations->defaultCommand(
-                                    screen, CMD_RESOLVE_NAME, value))
+                                    screen, kCommandResolveName, value))
                               : 0;
 }
 
@@ -117,7 +117,7 @@ HMENU build(ScreenWindow* screen, const wchar_t* fileName, const wchar_t* menuNa
     searchList(directories, static_cast<int>(sizeof directories / sizeof directories[0]));
     if (!fileName || !menuName ||
         !fileOpenSearch(context.file.handle, fileName, FO_TEXT, directories)) {
-        lastResult = MBR_END_OF_FILE;
+        lastResult = kMenuBuildEndOfFile;
         return nullptr;
     }
     MenuBuildOps ops;
@@ -184,8 +184,8 @@ int32_t SetMenuFromText(ScreenWindow* screen, const wchar_t* fileName, const wch
     screen->commandUserValue = userValue;
     uint32_t extra = 0;
     if (callback) {
-        extra =
-            static_cast<uint32_t>(callback(screen, CMD_MENU_ITEM_FLAGS, userValue)) & MF_OWNERDRAW;
+        extra = static_cast<uint32_t>(callback(screen, kCommandMenuItemFlags, userValue)) &
+                MF_OWNERDRAW;
     }
     if (HMENU menu = BuildMenuFromText(screen, fileName, menuName, extra)) {
         auto* frame = dynamic_cast<CFrameWnd*>(screen->mainFrame);

@@ -40,11 +40,11 @@ const wchar_t* registerPanelClass() noexcept {
 
 StripSide sideOf(int32_t style) noexcept {
     switch (style & 3) {
-    case PANEL_RIGHT:
+    case kPanelRight:
         return StripSide::right;
-    case PANEL_TOP:
+    case kPanelTop:
         return StripSide::top;
-    case PANEL_BOTTOM:
+    case kPanelBottom:
         return StripSide::bottom;
     default:
         return StripSide::left;
@@ -53,11 +53,11 @@ StripSide sideOf(int32_t style) noexcept {
 
 UINT dockBarOf(int32_t style) noexcept {
     switch (style & 3) {
-    case PANEL_RIGHT:
+    case kPanelRight:
         return AFX_IDW_DOCKBAR_RIGHT;
-    case PANEL_TOP:
+    case kPanelTop:
         return AFX_IDW_DOCKBAR_TOP;
-    case PANEL_BOTTOM:
+    case kPanelBottom:
         return AFX_IDW_DOCKBAR_BOTTOM;
     default:
         return AFX_IDW_DOCKBAR_LEFT;
@@ -159,11 +159,11 @@ void CPanelBar::OnPaint() {
     PaintBracket bracket;
     RECT clip{};
     beginPaintOutput(s, &dc, bracket, clip);
-    bool border = (style & (PANEL_SUNKEN | PANEL_RAISED)) != 0;
+    bool border = (style & (kPanelSunken | kPanelRaised)) != 0;
     if (border) {
         // The bevel takes the outer 2 pixels; the content draws inside them.
         const PixelRect outer{s.left, s.bottom, s.right, s.top};
-        bool raised = (style & (PANEL_SUNKEN | PANEL_RAISED)) == PANEL_RAISED;
+        bool raised = (style & (kPanelSunken | kPanelRaised)) == kPanelRaised;
         DrawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
                   raised ? kDarkShadowIndex : kHighlightIndex);
         s.left += kBevelWidth;
@@ -217,7 +217,7 @@ int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, 
     BOOL created;
     if (frame) {
         created = panel->CreateEx(0, className, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                                  RECT{0, 0, size, size}, frame, PANEL_DOCKED_ID);
+                                  RECT{0, 0, size, size}, frame, kPanelDockedId);
         panel->EnableDocking(CBRS_ALIGN_ANY);
     } else {
         created = panel->CreateEx(0, className, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS,

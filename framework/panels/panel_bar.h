@@ -10,13 +10,13 @@
 #include <cstdint>
 
 // Style bits: side in bits 0..1 (0 left, 1 right, 2 top, 3 bottom), border in bits 2 and 3.
-constexpr int32_t PANEL_LEFT = 0;
-constexpr int32_t PANEL_RIGHT = 1;
-constexpr int32_t PANEL_TOP = 2;
-constexpr int32_t PANEL_BOTTOM = 3;
-constexpr int32_t PANEL_SUNKEN = 4;
-constexpr int32_t PANEL_RAISED = 8;
-constexpr UINT PANEL_DOCKED_ID = 0xE801;
+constexpr int32_t kPanelLeft = 0;
+constexpr int32_t kPanelRight = 1;
+constexpr int32_t kPanelTop = 2;
+constexpr int32_t kPanelBottom = 3;
+constexpr int32_t kPanelSunken = 4;
+constexpr int32_t kPanelRaised = 8;
+constexpr UINT kPanelDockedId = 0xE801;
 
 class CPanelBar : public CDockingControlBar {
   public:

@@ -22,7 +22,7 @@ LRESULT CTR_FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
-    if (result != MESSAGE_NOT_HANDLED) return result;
+    if (result != kMessageNotHandled) return result;
     result = CFrameWndEx::WindowProc(message, wParam, lParam);
     if (message == WM_SETTEXT && m_hWnd) {
         // The caption must show the new title at once, not at the next idle repaint.

@@ -14,7 +14,7 @@ CTR_View::~CTR_View() {
 
 LRESULT CTR_View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
-    if (result != MESSAGE_NOT_HANDLED) return result;
+    if (result != kMessageNotHandled) return result;
     return CView::WindowProc(message, wParam, lParam);
 }
 

@@ -20,7 +20,7 @@ DrawSurface* openSurface(HWND window, HDC dc, const RECT& area, int32_t bottomRo
     if (borrowed == nullptr) return nullptr;
     borrowed->dc.Attach(dc);
     SurfaceState& state = borrowed->state;
-    state.flags = SS_DC_FROM_OUTSIDE | SS_KEEP_FONT; // the control's font stays selected
+    state.flags = kSurfaceDcFromOutside | kSurfaceKeepFont; // the control's font stays selected
     state.dc = &borrowed->dc;
     state.window = CWnd::FromHandlePermanent(window);
     state.yMax = bottomRow;

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-constexpr int HANDLER_STACK_CAPACITY = 16;
-constexpr int INPUT_MODULE_CAPACITY = 4;
+constexpr int kHandlerStackCapacity = 16;
+constexpr int kInputModuleCapacity = 4;
 
 // An input module: filter (0 drops the event), translator of window messages (non-zero: taken),
 // and a reset routine called when the queue is flushed.

@@ -140,7 +140,7 @@ void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT
         bracket.pushed = true;
     }
     SurfaceState& state = *surface.state;
-    state.flags ^= SS_DC_FROM_OUTSIDE;
+    state.flags ^= kSurfaceDcFromOutside;
     state.dc = dc;
     BeginOutput(&surface);
     RECT clip{};
@@ -155,7 +155,7 @@ void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT
 void endPaintOutput(DrawSurface& surface, PaintBracket& bracket) {
     SurfaceState& state = *surface.state;
     EndOutput(&surface);
-    state.flags ^= SS_DC_FROM_OUTSIDE;
+    state.flags ^= kSurfaceDcFromOutside;
     if (bracket.pushed) {
         surface.state = state.previousState;
         surface.state->dc = state.previousDc;
@@ -164,10 +164,10 @@ void endPaintOutput(DrawSurface& surface, PaintBracket& bracket) {
 }
 
 LRESULT eraseBackground(ScreenWindow* screen, UINT, WPARAM wParam, LPARAM) {
-    if (!screen) return MESSAGE_NOT_HANDLED;
+    if (!screen) return kMessageNotHandled;
     if (screen->backgroundIndex == -1) return 1;
     HBRUSH brush = GetColourBrush(screen->backgroundIndex);
-    if (!brush || !screen->ownerWindow) return MESSAGE_NOT_HANDLED;
+    if (!brush || !screen->ownerWindow) return kMessageNotHandled;
     RECT client;
     screen->ownerWindow->GetClientRect(&client);
     FillRect(reinterpret_cast<HDC>(wParam), &client, brush);

@@ -55,8 +55,8 @@ struct SurfaceState {
 };
 
 // Flag bits of SurfaceState::flags.
-constexpr uint8_t SS_DC_FROM_OUTSIDE = 0x1; // paint or print: not ours to release
-constexpr uint8_t SS_KEEP_FONT = 0x2;       // do not re-select the stock font on BeginOutput
+constexpr uint8_t kSurfaceDcFromOutside = 0x1; // paint or print: not ours to release
+constexpr uint8_t kSurfaceKeepFont = 0x2;      // do not re-select the stock font on BeginOutput
 
 struct DrawRoutines; // drawing.h
 

@@ -13,7 +13,7 @@ namespace {
 bool outputAvailable = false;
 int32_t oemFontSetting = 0;
 
-constexpr int FORMAT_BUFFER_CHARS = 255;
+constexpr int kFormatBufferChars = 255;
 
 CellFrame cellFrame(const DrawSurface& s) noexcept {
     const SurfaceState& st = *s.state;
@@ -60,9 +60,9 @@ void writeAtCursor(DrawSurface* s, const wchar_t* text, int length) {
 }
 
 int formatAndWrite(DrawSurface* s, const wchar_t* format, va_list args) {
-    wchar_t buffer[FORMAT_BUFFER_CHARS];
-    int result = _vsnwprintf(buffer, FORMAT_BUFFER_CHARS - 1, format, args);
-    buffer[FORMAT_BUFFER_CHARS - 1] = L'\0';
+    wchar_t buffer[kFormatBufferChars];
+    int result = _vsnwprintf(buffer, kFormatBufferChars - 1, format, args);
+    buffer[kFormatBufferChars - 1] = L'\0';
     int length = result >= 0 ? result : static_cast<int>(wcslen(buffer));
     writeAtCursor(s, buffer, length);
     return result;
@@ -87,14 +87,14 @@ bool OutputAvailable() noexcept {
 void BeginOutput(DrawSurface* surface) {
     SurfaceState& st = *surface->state;
     if (st.nesting++ > 0) return;
-    if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.window && st.window->m_hWnd) {
+    if (!(st.flags & kSurfaceDcFromOutside) && st.window && st.window->m_hWnd) {
         st.dcWindow = st.window->m_hWnd;
         st.ownDc.Attach(GetDC(st.dcWindow));
         st.dc = &st.ownDc;
     }
     st.penValid = 0; // the device pen is made again for this context
     if (!st.dc) return;
-    if (!(st.flags & SS_KEEP_FONT)) SetScreenFont(surface, st.stockFontId);
+    if (!(st.flags & kSurfaceKeepFont)) SetScreenFont(surface, st.stockFontId);
     st.dc->SetROP2(st.drawMode);
 }
 
@@ -129,7 +129,7 @@ void EndOutput(DrawSurface* surface) {
         DeleteObject(st.programFont);
         st.programFont = nullptr;
     }
-    if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.dc == &st.ownDc) {
+    if (!(st.flags & kSurfaceDcFromOutside) && st.dc == &st.ownDc) {
         // Given back to the window it came from even when the window object has already let go
         // of its handle (a view taken down while output was open).
         if (HDC dc = st.ownDc.Detach()) ReleaseDC(st.dcWindow, dc);

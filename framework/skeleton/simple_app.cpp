@@ -27,7 +27,7 @@ BOOL CSIMPLEApp::InitInstance() {
     if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr)) OnFileNew();
     if (!m_pMainWnd) return FALSE;
     if (const auto routine = programRoutines().windowMade) routine();
-    m_pMainWnd->ShowWindow((AppStyle & AS_START_HIDDEN) ? SW_HIDE : m_nCmdShow);
+    m_pMainWnd->ShowWindow((AppStyle & kAppStyleStartHidden) ? SW_HIDE : m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     return TRUE;
 }
@@ -61,9 +61,9 @@ int CSIMPLEApp::ExitInstance() {
 
 BOOL CSimpleToolBar::OnGetToolTipText(UINT commandId, wchar_t* buffer, int size) {
     if (!buffer || size <= 0) return FALSE;
-    wchar_t text[COMMAND_TEXT_CHARS] = L"";
+    wchar_t text[kCommandTextChars] = L"";
     ProgramCommandState(commandId, text);
-    text[COMMAND_TEXT_CHARS - 1] = L'\0';
+    text[kCommandTextChars - 1] = L'\0';
     lstrcpynW(buffer, text, size);
     return TRUE;
 }

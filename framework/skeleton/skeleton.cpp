@@ -61,7 +61,7 @@ void fillDriveTable() {
 void fillCursorTable(HINSTANCE instance) {
     CursorTable[0] = LoadCursorW(nullptr, IDC_ARROW);
     CursorTable[1] = LoadCursorW(nullptr, IDC_WAIT);
-    for (int id = kFirstProgramCursor; id < CURSOR_TABLE_SIZE; ++id) {
+    for (int id = kFirstProgramCursor; id < kCursorTableSize; ++id) {
         CursorTable[id] = LoadCursorW(instance, MAKEINTRESOURCEW(id));
         if (!CursorTable[id]) break;
     }
@@ -92,8 +92,8 @@ uint32_t StatusTextId() noexcept {
 void ShowStatusText(uint32_t id) {
     statusTextId = id;
     if (!statusBar || systemTextId(id)) return;
-    wchar_t text[COMMAND_TEXT_CHARS] = L"";
+    wchar_t text[kCommandTextChars] = L"";
     ProgramCommandState(id, text);
-    text[COMMAND_TEXT_CHARS - 1] = L'\0';
+    text[kCommandTextChars - 1] = L'\0';
     statusBar->SetPaneText(0, text);
 }

@@ -39,7 +39,7 @@ void exerciseOnce(trl::MemoryStore& store, const char* member, std::uint16_t fla
     (void)trl::readFollowing(view, slot, state, data, sizeof data, error);
     if (flags & FO_WRITE_ACCESS) {
         (void)trl::writeMember(view, slot, data, sizeof data, {}, error);
-        (void)trl::seekMember(view, slot, FS_START, 900, error);
+        (void)trl::seekMember(view, slot, kSeekStart, 900, error);
         (void)trl::setMemberSize(view, slot, 100, {}, error);
         if (flags & FO_TEXT) {
             (void)trl::releaseMember(view, slot, state);

@@ -28,7 +28,7 @@ bool systemFontSelected() noexcept {
 } // namespace
 
 void ProgramCommand(uint32_t code) {
-    if (code < CMD_CHOSEN || code > CMD_CHOSEN + 0xFFFF) return;
+    if (code < kCommandChosen || code > kCommandChosen + 0xFFFF) return;
     switch (code & 0xFFFF) {
     case kRefresh:
         refresh();
@@ -60,16 +60,16 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
     UtilState& state = utilState();
     switch (id) {
     case 0: // the status bar's idle text
-        if (text) stateLine(text, COMMAND_TEXT_CHARS);
+        if (text) stateLine(text, kCommandTextChars);
         return 0;
     case kTopmost:
-        return state.topmost ? CS_CHECKED : 0;
+        return state.topmost ? kCommandChecked : 0;
     case kSystemFont:
-        return systemFontSelected() ? CS_CHECKED : 0;
+        return systemFontSelected() ? kCommandChecked : 0;
     case kStartService:
         takeServiceAnswer();
         if (state.serviceState == ServiceState::CheckAgain) checkService();
-        return state.serviceState == ServiceState::Disabled ? CS_DISABLED : 0;
+        return state.serviceState == ServiceState::Disabled ? kCommandDisabled : 0;
     default:
         return 0;
     }

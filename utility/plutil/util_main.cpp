@@ -21,7 +21,7 @@
 
 #include <cwchar>
 
-const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS;
+const uint32_t AppStyle = kAppStyleStatusBar | kAppStyleDoubleClicks;
 const wchar_t* const ProgramName = L"PLUtil";
 const ToolbarSpec* const ToolbarDescription = nullptr;
 
@@ -115,8 +115,8 @@ LRESULT onQueryEndSession(ScreenWindow*, UINT, WPARAM, LPARAM) {
 }
 
 int32_t onLoopEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (event->type == ET_KEY) {
+    if (QuitRequested) return kEventStop;
+    if (event->type == kEventKey) {
         switch (event->code) {
         case kKeyFont:
             toggleSystemFont();
@@ -132,7 +132,7 @@ int32_t onLoopEvent(Event* event, intptr_t) {
         }
     }
     reconnectStep();
-    return EVENT_HANDLED;
+    return kEventHandled;
 }
 
 } // namespace

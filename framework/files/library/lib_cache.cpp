@@ -10,7 +10,7 @@
 
 namespace {
 
-LibraryDescriptor g_libraries[LIB_DESCRIPTOR_COUNT];
+LibraryDescriptor g_libraries[kLibDescriptorCount];
 int g_defaultMemberSize = 1024;
 // A flush per writer costs little beside the system's own work of a member's write (library_bench),
 // and a power loss then loses at most the writer that was open.
@@ -203,8 +203,8 @@ int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int s
 }
 
 int libCreateDefault(const wchar_t* path) noexcept {
-    return libCreate(path, LIB_DEFAULT_MAX_NAME_LENGTH, LIB_DEFAULT_ENTRIES_PER_BLOCK,
-                     LIB_DEFAULT_SLACK, LIB_DEFAULT_BUCKET_COUNT);
+    return libCreate(path, kLibDefaultMaxNameLength, kLibDefaultEntriesPerBlock, kLibDefaultSlack,
+                     kLibDefaultBucketCount);
 }
 
 LibraryDescriptor* libOpen(const wchar_t* path) noexcept {
@@ -266,11 +266,10 @@ trl::FlushMode trl::flushMode() noexcept {
 }
 
 int setLibraryFlushMode(int mode) noexcept {
-    const int previous = g_flushMode == trl::FlushMode::afterEachWriter
-                             ? LIB_FLUSH_AFTER_EACH_WRITER
-                             : LIB_FLUSH_WHEN_RELEASED;
-    if (mode == LIB_FLUSH_WHEN_RELEASED) g_flushMode = trl::FlushMode::whenReleased;
-    if (mode == LIB_FLUSH_AFTER_EACH_WRITER) g_flushMode = trl::FlushMode::afterEachWriter;
+    const int previous = g_flushMode == trl::FlushMode::afterEachWriter ? kLibFlushAfterEachWriter
+                                                                        : kLibFlushWhenReleased;
+    if (mode == kLibFlushWhenReleased) g_flushMode = trl::FlushMode::whenReleased;
+    if (mode == kLibFlushAfterEachWriter) g_flushMode = trl::FlushMode::afterEachWriter;
     return previous;
 }
 

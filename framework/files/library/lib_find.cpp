@@ -35,7 +35,7 @@ void fillResult(FindRecord& record, const wchar_t* name, const trl::DirEntry* en
 
 int failed(trl::LibView& view, trl::Status s) noexcept {
     lastFileError = trl::errorFor(view, s);
-    return LIB_FIND_READ_FAILED;
+    return kLibFindReadFailed;
 }
 
 constexpr std::int32_t kSearchDone = -1; // entry index once the last member has been given
@@ -59,9 +59,9 @@ int libFindNext(FindRecord& record) noexcept {
     LibraryDescriptor* lib = trl::checkedLibrary(record.library);
     if (!lib) {
         lastFileError = FERR_NO_LIBRARY;
-        return LIB_FIND_READ_FAILED;
+        return kLibFindReadFailed;
     }
-    if (record.blockOffset == 0 && record.entryIndex == kSearchDone) return LIB_FIND_NO_MORE;
+    if (record.blockOffset == 0 && record.entryIndex == kSearchDone) return kLibFindNoMore;
     trl::LibView view = lib->view();
     if (const trl::Status s = trl::beginView(view); s != trl::Status::ok) return failed(view, s);
 
@@ -83,9 +83,9 @@ int libFindNext(FindRecord& record) noexcept {
         record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
         record.blockOffset = static_cast<std::int32_t>(cursor.block);
         record.entryIndex = 0;
-        if (record.searchAttributes & FA_DIRECTORIES) {
+        if (record.searchAttributes & kFindAttributeDirectories) {
             fillResult(record, L"..", nullptr);
-            return LIB_FIND_OK;
+            return kLibFindOk;
         }
     }
 
@@ -95,7 +95,7 @@ int libFindNext(FindRecord& record) noexcept {
         record.bucketIndex = -1;
         record.blockOffset = 0;
         record.entryIndex = kSearchDone;
-        return LIB_FIND_NO_MORE;
+        return kLibFindNoMore;
     }
     if (s != trl::Status::ok) return failed(view, s);
     record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
@@ -104,5 +104,5 @@ int libFindNext(FindRecord& record) noexcept {
     wchar_t name[kFindNameChars];
     trl::fromOemName(entry.name, trl::storedNameLength(entry.name), name, kFindNameChars);
     fillResult(record, name, &entry);
-    return LIB_FIND_OK;
+    return kLibFindOk;
 }
