@@ -84,7 +84,7 @@ void figure(DrawSurface* s) {
 } // namespace
 
 int main() {
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     HWND window = makeWindow(0);
     HDC dc = GetDC(window);
     CDC cdc;
@@ -107,7 +107,7 @@ int main() {
     SetPen(&s, -1, kPenModeCopy, RGB(255, 255, 0), 0);
     const int polylines = 50;
     double ours = rate(polylines * kSegments, [&] {
-        for (int k = 0; k < polylines; ++k) DrawWorldPolyline(&s, xy.data(), kSegments + 1);
+        for (int k = 0; k < polylines; ++k) drawWorldPolyline(&s, xy.data(), kSegments + 1);
     });
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
     HGDIOBJ old = SelectObject(dc, pen);
@@ -153,12 +153,12 @@ int main() {
     SurfaceState gst;
     bindSurface(g, gst);
     OpenGlOutput output;
-    if (BeginOpenGlOutput(&g, output, glWindow, RGB(0, 0, 0))) {
+    if (beginOpenGlOutput(&g, output, glWindow, RGB(0, 0, 0))) {
         double glRate = rate(20, [&] {
             for (int k = 0; k < 20; ++k) figure(&g);
             glFinish();
         });
-        EndOpenGlOutput(&g, output);
+        endOpenGlOutput(&g, output);
         row("figures through OpenGL (vs the same through GDI)", glRate, gdiRate);
     } else {
         std::printf("figures through OpenGL: no OpenGL context on this display\n");

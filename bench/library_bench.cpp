@@ -20,14 +20,14 @@ constexpr double kReadGoal = 3.0;
 constexpr double kWriteGoal = 1.5;
 
 double nowMs() {
-    static const double ticksPerMs = [] {
+    static const double kTicksPerMs = [] {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
         return static_cast<double>(frequency.QuadPart) / 1e3;
     }();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / ticksPerMs;
+    return static_cast<double>(counter.QuadPart) / kTicksPerMs;
 }
 
 std::string content(int i) {

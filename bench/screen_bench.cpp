@@ -89,7 +89,7 @@ double postAndDispatchMessages(HWND window) {
 
 int main() {
     ReloadSystemColours();
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     CWinApp app(L"ScreenBench");
     CCreateContext context;
     context.m_pNewViewClass = &createObject<CTR_View, CView>;

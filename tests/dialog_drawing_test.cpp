@@ -91,7 +91,7 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     TestDlg dialog(
         kDrawingDlg,
         [](TestDlg& self, int32_t id, DlgEvent& event) {
-            if (event.code == EV_BITMAP && id == kFace24) self.Context().bitmap.id = kSecondBitmap;
+            if (event.code == EV_BITMAP && id == kFace24) self.context().bitmap.id = kSecondBitmap;
             return event.code == EV_COMMAND && id == kPushLike ? 0 : kEventDefault;
         },
         kFaces);
@@ -253,7 +253,7 @@ TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
         underStatic = pixelOf(label, labelRect.right - labelRect.left - 2, 2);
         tabInside =
             pixelOf(tab, labelRect.right - tabRect.left + 4, labelRect.top - tabRect.top + 2);
-        const FieldEntry* entry = dialog.Context().find(kButtonOnTab);
+        const FieldEntry* entry = dialog.context().find(kButtonOnTab);
         source = entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
         click(dialog.item(IDCANCEL));
         return true;
@@ -276,7 +276,7 @@ TEST_F(DialogDrawingTest, EveryTabControlOfSeveralGivesItsBackgroundToWhatLiesOn
         const HDC dc = GetDC(dialog.m_hWnd);
         for (int i = 0; i < kTabs; ++i) {
             tabs[i] = dialog.item(kFirstTab + i);
-            const FieldEntry* entry = dialog.Context().find(kFirstButton + i);
+            const FieldEntry* entry = dialog.context().find(kFirstButton + i);
             sources[i] =
                 entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
             staticBrushes[i] = reinterpret_cast<HBRUSH>(

@@ -161,16 +161,16 @@ TEST(ArcGeometry, CirclePiecesAndEllipsesAroundTheWindow) {
 TEST(StripLayout, PanelsOfTheLayoutAndAPanelThatLeavesNothing) {
     StripRect rest{0, 0, 400, 300};
     StripRect strip{};
-    ASSERT_TRUE(cutStrip(StripSide::top, 20, rest, strip));
+    ASSERT_TRUE(cutStrip(StripSide::kTop, 20, rest, strip));
     EXPECT_EQ(strip.bottom, 20);
     EXPECT_EQ(strip.right, 400);
-    ASSERT_TRUE(cutStrip(StripSide::left, 50, rest, strip));
+    ASSERT_TRUE(cutStrip(StripSide::kLeft, 50, rest, strip));
     EXPECT_EQ(strip.top, 20);
     EXPECT_EQ(strip.right, 50);
     EXPECT_EQ(strip.bottom, 300);
     EXPECT_EQ(rest.left, 50);
     EXPECT_EQ(rest.top, 20);
-    EXPECT_FALSE(cutStrip(StripSide::bottom, 280, rest, strip));
+    EXPECT_FALSE(cutStrip(StripSide::kBottom, 280, rest, strip));
     EXPECT_TRUE(strip.empty());
     EXPECT_EQ(rest.bottom, 300);
 }

@@ -143,7 +143,7 @@ bool patchModule(HMODULE module, int& patched) {
 
 } // namespace
 
-bool Install() noexcept {
+bool install() noexcept {
     static bool installed = false;
     if (installed) return true;
     int patched = 0;
@@ -153,7 +153,7 @@ bool Install() noexcept {
     return installed;
 }
 
-size_t Live() noexcept {
+size_t live() noexcept {
     const std::lock_guard guard(g_lock);
     return liveSet().size();
 }

@@ -140,9 +140,9 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(describe(menu), L"*a=7,*b=8");
     DestroyMenu(menu);
-    ASSERT_NE(MenuHelpText(7), nullptr);
-    EXPECT_STREQ(MenuHelpText(7), L"first");
-    EXPECT_EQ(MenuHelpText(8), nullptr);
+    ASSERT_NE(menuHelpText(7), nullptr);
+    EXPECT_STREQ(menuHelpText(7), L"first");
+    EXPECT_EQ(menuHelpText(8), nullptr);
     HMENU popup = BuildPopupFromText(&frame->screen, path.c_str(), L"P", 0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(describe(popup), L"c=7");
@@ -155,9 +155,9 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     KillTimer(nullptr, guard);
     EXPECT_EQ(picked, 7);
     DestroyMenu(popup);
-    EXPECT_STREQ(MenuHelpText(7), L"second");
-    ClearMenuHelp();
-    EXPECT_EQ(MenuHelpText(7), nullptr);
+    EXPECT_STREQ(menuHelpText(7), L"second");
+    clearMenuHelp();
+    EXPECT_EQ(menuHelpText(7), nullptr);
 }
 
 TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
@@ -167,7 +167,7 @@ TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
     std::wstring path = exe;
     path = path.substr(0, path.rfind(L'\\') + 1) + L"demo_menu.txt";
     HMENU menu = BuildMenuFromText(&frame->screen, path.c_str(), L"DemoMenu", 0);
-    EXPECT_EQ(LastMenuBuildResult(), kMenuBuildOk);
+    EXPECT_EQ(lastMenuBuildResult(), kMenuBuildOk);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(describe(menu),
               L"&Datei{&Farbig=100,&Beispieldialog...=101,-},&Hilfe{Menue aus Textdatei=103}");

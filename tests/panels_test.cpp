@@ -139,7 +139,7 @@ TEST_F(PanelsTest, NegativeSizesAreRefusedAndHugeOnesLeaveTheViewAsItWas) {
 }
 
 struct FilledPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
+    void paintContent(DrawSurface* s, const RECT&) override {
         SetPen(s, -1, kPenModeCopy, RGB(0, 0, 255), 0);
         for (int y = s->bottom; y <= s->top + 5; ++y) DrawLine(s, s->left - 5, y, s->right + 5, y);
     }

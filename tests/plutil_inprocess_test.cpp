@@ -34,19 +34,19 @@ TEST(PLUtilThreads, TheListenerOnlyPostsTheLossAndTheStateChangesOnTheWindowsThr
     ASSERT_NE(frame, nullptr);
     UtilState& state = utilState();
     state.frame = frame;
-    state.serviceInstalled = ServiceState::CheckAgain;
-    state.serviceState = ServiceState::Disabled;
+    state.serviceInstalled = ServiceState::kCheckAgain;
+    state.serviceState = ServiceState::kDisabled;
 
     const HANDLE listener = CreateThread(nullptr, 0, reportLoss, nullptr, 0, nullptr);
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(WaitForSingleObject(listener, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
     CloseHandle(listener);
-    EXPECT_EQ(state.serviceState, ServiceState::Disabled) << "written on the listener thread";
+    EXPECT_EQ(state.serviceState, ServiceState::kDisabled) << "written on the listener thread";
 
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, frame, kServerLostMessage, kServerLostMessage, PM_REMOVE));
     onServerLost(nullptr, message.message, message.wParam, message.lParam);
-    EXPECT_EQ(state.serviceState, ServiceState::CheckAgain)
+    EXPECT_EQ(state.serviceState, ServiceState::kCheckAgain)
         << "checked again at the next menu update";
     EXPECT_NE(state.reconnectTimer, 0u);
 
@@ -126,9 +126,9 @@ TEST(PLUtilAccountDialog, ValidatingThePasswordLeavesNoCopyOnTheStack) {
         [&] {
             volatile char here = 0;
             const auto [low, high] = usedStackBelow(const_cast<const char*>(&here));
-            FieldEntry* entry = dialog.Context().find(kPasswordEdit);
+            FieldEntry* entry = dialog.context().find(kPasswordEdit);
             if (entry == nullptr || !entry->has(FieldOption::Modified)) return true;
-            (void)Validate(dialog.Context(), kPasswordEdit, false);
+            (void)Validate(dialog.context(), kPasswordEdit, false);
             copies = copiesIn(low, high, kSecret, wcslen(kSecret));
             dialog.PostMessageW(WM_COMMAND, IDCANCEL, 0);
             return true;

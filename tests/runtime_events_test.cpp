@@ -35,7 +35,7 @@ struct Recorder {
 TEST_F(RuntimeWindowTest, FullQueueLosesTheEvent) {
     for (int i = 0; i < 63; ++i) ASSERT_EQ(PostEvent(keyEvent(i, CurrentScreen)), 1);
     EXPECT_EQ(PostEvent(keyEvent(64, CurrentScreen)), 0);
-    EXPECT_EQ(QueuedEventCount(), 63);
+    EXPECT_EQ(queuedEventCount(), 63);
     EXPECT_EQ(PushKeys(L"x", CurrentScreen), 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(RuntimeWindowTest, UnroutedEventReachesEveryInterestedHandlerAndOtherWind
     e.type = kEventKey;
     e.code = 7;
     PostEvent(e);
-    EXPECT_EQ(QueuedEventCount(), 2) << "one for the handler's window, one for the frame";
+    EXPECT_EQ(queuedEventCount(), 2) << "one for the handler's window, one for the frame";
     ProcessEvents(0);
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_EQ(r.events[0].screen, CurrentScreen);
@@ -107,17 +107,17 @@ TEST_F(RuntimeWindowTest, UnroutedEventReachesEveryInterestedHandlerAndOtherWind
 TEST(MessageTableTest, RegistrationReplacesTakesFreeEntriesAndFillsUp) {
     auto mine = [](ScreenWindow*, UINT, WPARAM, LPARAM) -> LRESULT { return 5; };
     EXPECT_EQ(RegisterMessageHandler(WM_SIZE, mine), &noMessageHandler);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), 5);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_SIZE, 0, 0), 5);
     EXPECT_EQ(RegisterMessageHandler(WM_SIZE, nullptr), static_cast<MessageHandler>(mine));
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), kMessageNotHandled);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_SIZE, 0, 0), kMessageNotHandled);
     // Five free entries; messages from the application range that no window receives.
     for (UINT m = 0; m < 5; ++m) {
         EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3000 + m, mine), &noMessageHandler) << m;
     }
     EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3005, mine), nullptr);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3005, 0, 0), kMessageNotHandled);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3004, 0, 0), 5);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, 0x3E4, 0, 0), kMessageNotHandled) << "DDE range";
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_APP + 0x3005, 0, 0), kMessageNotHandled);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_APP + 0x3004, 0, 0), 5);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, 0x3E4, 0, 0), kMessageNotHandled) << "DDE range";
 }
 
 namespace {
@@ -136,7 +136,7 @@ int32_t stopOnKey(Event* e, intptr_t user) {
         PushKey('q', CurrentScreen);
         WaitEvents(nullptr, 0);
         intptr_t restored = 0;
-        if (CurrentWaitHandler(&restored) != outerWaitHandler || restored != 77) {
+        if (currentWaitHandler(&restored) != outerWaitHandler || restored != 77) {
             log->push_back(-1);
         }
     }
@@ -153,7 +153,7 @@ TEST_F(RuntimeWindowTest, NestedWaitsEndIndependently) {
     PopEventHandler(CurrentScreen, kEventKey);
     EXPECT_EQ(log, (std::vector<int>{'n', 'q', 'a', 'b', 'x', 'q'}));
     EXPECT_EQ(KeyAvailable(CurrentScreen), nullptr);
-    EXPECT_EQ(CurrentWaitHandler(nullptr), nullptr);
+    EXPECT_EQ(currentWaitHandler(nullptr), nullptr);
 }
 
 TEST_F(RuntimeWindowTest, PushedKeysComeBackInOrder) {
@@ -206,11 +206,11 @@ TEST_F(RuntimeWindowTest, QueryCloseAsksTheHandlers) {
     Recorder refuse;
     refuse.answer = kEventHandled;
     PushEventHandler(nullptr, Recorder::handle, kEventSystem, refuse.user());
-    EXPECT_EQ(QueryClose(), 0);
+    EXPECT_EQ(queryClose(), 0);
     ASSERT_EQ(refuse.events.size(), 1u);
     EXPECT_EQ(refuse.events[0].code, kSystemQueryClose);
     PopEventHandler(nullptr, kEventSystem);
-    EXPECT_EQ(QueryClose(), 1);
+    EXPECT_EQ(queryClose(), 1);
 }
 
 namespace {
@@ -256,7 +256,7 @@ TEST_F(RuntimeWindowTest, KeyMessagesBecomeTableCodes) {
     view->PostMessageW(WM_KEYDOWN, VK_PAUSE, 1);
     view->PostMessageW(WM_CHAR, 9, 1);
     pumpPending();
-    EXPECT_EQ(QueuedEventCount(), 0);
+    EXPECT_EQ(queuedEventCount(), 0);
 }
 
 TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
@@ -270,7 +270,7 @@ TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
     pumpPending();
     pumpPending();
-    EXPECT_EQ(QueuedEventCount(), 0);
+    EXPECT_EQ(queuedEventCount(), 0);
     EXPECT_EQ(helpMessages, 1);
     SetHelpKeyMode(0);
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
@@ -289,7 +289,7 @@ TEST_F(RuntimeWindowTest, PointerMovesFoldIntoOneQueuedEventWithTheLatestPositio
             DispatchMessageW(&msg);
         }
     }
-    ASSERT_EQ(QueuedEventCount(), 1);
+    ASSERT_EQ(queuedEventCount(), 1);
     Recorder r;
     PushEventHandler(CurrentScreen, Recorder::handle, kEventPointer, r.user());
     ProcessEvents(0);
@@ -374,15 +374,15 @@ TEST_F(RuntimeWindowTest, MenuAndCommandMessagesBecomeCommandCodes) {
     };
     for (const auto& c : cases) {
         commandLog.clear();
-        EXPECT_EQ(DispatchScreenMessage(&frame->screen, c.message, c.wParam, 0), c.result);
+        EXPECT_EQ(dispatchScreenMessage(&frame->screen, c.message, c.wParam, 0), c.result);
         ASSERT_EQ(commandLog.size(), 1u) << c.message;
         EXPECT_EQ(commandLog[0], c.code) << c.message;
     }
     commandLog.clear();
-    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_COMMAND, 0x7DE8, 0), kMessageNotHandled);
+    EXPECT_EQ(dispatchScreenMessage(&frame->screen, WM_COMMAND, 0x7DE8, 0), kMessageNotHandled);
     EXPECT_TRUE(commandLog.empty());
     frame->screen.noMinimise = 1;
-    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_SYSCOMMAND, SC_MINIMIZE, 0), 1);
+    EXPECT_EQ(dispatchScreenMessage(&frame->screen, WM_SYSCOMMAND, SC_MINIMIZE, 0), 1);
     frame->screen.commandCallback = nullptr;
 }
 
@@ -440,7 +440,7 @@ TEST_F(RuntimeWindowTest, CrossFollowsCoalescedPointerMoves) {
             DispatchMessageW(&msg);
         }
     }
-    ASSERT_EQ(QueuedEventCount(), 1);
+    ASSERT_EQ(queuedEventCount(), 1);
     ProcessEvents(0);
     EXPECT_EQ(CurrentScreen->pointerX, 120);
     EXPECT_EQ(pixel(50, 200), oldLine) << "the cross left the old position";

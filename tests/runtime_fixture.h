@@ -14,7 +14,7 @@
 struct TestView : CTR_View {
     int paints = 0;
     bool lastSizeChanged = false;
-    int32_t PaintContent(DrawSurface*, const RECT&, bool sizeChanged, int32_t) override {
+    int32_t paintContent(DrawSurface*, const RECT&, bool sizeChanged, int32_t) override {
         ++paints;
         lastSizeChanged = sizeChanged;
         return 0;
@@ -25,10 +25,10 @@ class RuntimeWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ReloadSystemColours();
-        SetOutputAvailable(true);
-        RegisterInputModules();
+        setOutputAvailable(true);
+        registerInputModules();
     }
-    static void TearDownTestSuite() { RemoveInputModules(); }
+    static void TearDownTestSuite() { removeInputModules(); }
 
     void SetUp() override {
         FlushEvents();

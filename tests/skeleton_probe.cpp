@@ -27,8 +27,8 @@ const uint32_t AppStyle = PROBE_STYLE;
 const wchar_t* const ProgramName = PROBE_NAME;
 #ifdef PROBE_TOOLBAR
 namespace {
-const uint32_t toolbarEntries[] = {100, 0, 101};
-ToolbarSpec toolbarSpec{nullptr, toolbarEntries, 3, 0};
+const uint32_t kToolbarEntries[] = {100, 0, 101};
+ToolbarSpec toolbarSpec{nullptr, kToolbarEntries, 3, 0};
 } // namespace
 const ToolbarSpec* const ToolbarDescription = &toolbarSpec;
 #else
@@ -61,7 +61,7 @@ __attribute__((format(gnu_printf, 1, 2))) void report(const char* format, ...) {
 }
 
 void reportAtExit() {
-    report("exit output=%d painted=%d sized=%d", OutputAvailable() ? 1 : 0, painted ? 1 : 0,
+    report("exit output=%d painted=%d sized=%d", outputAvailable() ? 1 : 0, painted ? 1 : 0,
            sized ? 1 : 0);
 }
 
@@ -111,7 +111,7 @@ LRESULT reportStatus(ScreenWindow*, UINT, WPARAM, LPARAM) {
     auto* frame = static_cast<CMainFrame*>(MainScreen->ownerWindow);
     wchar_t text[128] = L"";
     frame->statusBar.GetPaneText(0, text, 128);
-    report("status %ls item %u", text, StatusTextId());
+    report("status %ls item %u", text, statusTextId());
     return 0;
 }
 
@@ -130,7 +130,7 @@ void iniCheck(const wchar_t* dir) {
     static wchar_t module[MAX_PATH];
     swprintf(module, MAX_PATH, L"%ls\\tools.TRL\\screen.mod", dir);
     ScreenModulePath = module;
-    PositionsInRegistry = false;
+    positionsInRegistry = false;
     wchar_t path[MAX_PATH] = L"";
     windowPositionIniPath(path, MAX_PATH);
     report("ini path %ls", path);

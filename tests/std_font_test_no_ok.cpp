@@ -29,11 +29,11 @@ LRESULT CALLBACK countDialogs(int code, WPARAM wParam, LPARAM lParam) {
 TEST(StdFontWithoutOk, StaysNullAndIsNotTriedAgain) {
     const HHOOK hook = SetWindowsHookExW(WH_CBT, countDialogs, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    EXPECT_TRUE(StdFontPending());
+    EXPECT_TRUE(stdFontPending());
 
     EnsureStdFont();
     EXPECT_EQ(GetStdFont(), nullptr);
-    EXPECT_FALSE(StdFontPending());
+    EXPECT_FALSE(stdFontPending());
     EXPECT_EQ(g_dialogsCreated, 1);
     EXPECT_EQ(g_dialogsDestroyed, 1);
 

@@ -38,6 +38,6 @@ void ReloadSystemColours() noexcept {
         g_brushes[slot].reset(::CreateSolidBrush(GetColour(tableIndexOfSlot(slot))));
 }
 
-void DeleteColourBrushes() noexcept {
+void deleteColourBrushes() noexcept {
     for (plwin::UniqueBrush& brush : g_brushes) brush.reset();
 }

@@ -10,7 +10,7 @@ using ColourTable = std::array<ColourRef, kColourCount>;
 
 // Entries 258..285 stay black until the system colours are loaded.
 constexpr ColourTable makeInitialTable() noexcept {
-    constexpr ColourRef palette[256] = {
+    constexpr ColourRef kPalette[256] = {
         // the 16 text-mode colours
         0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, // 0
         0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF, // 8
@@ -48,7 +48,7 @@ constexpr ColourTable makeInitialTable() noexcept {
         0xB6B6B6, 0xBCBCBC, 0xC2C2C2, 0xC8C8C8, 0xCECECE, 0xD4D4D4, 0xDADADA, 0xE0E0E0, // 248
     };
     ColourTable table{};
-    for (int i = 0; i < 256; ++i) table[i] = palette[i];
+    for (int i = 0; i < 256; ++i) table[i] = kPalette[i];
     table[kNeutralGreyIndex] = kNeutralGrey;
     table[kCheckedColourIndex] = kInitialCheckedColour;
     return table;
@@ -82,6 +82,6 @@ ColourRef ResolveColour(ColorCode code) noexcept {
     return isTableReference(code) ? GetColour(static_cast<int>(code - kColourCodeBase)) : code;
 }
 
-void ApplyLowColourGrey(int bitsPerPixel) noexcept {
+void applyLowColourGrey(int bitsPerPixel) noexcept {
     if (bitsPerPixel <= 16) SetColour(kNeutralGreyIndex, kLowColourGrey);
 }

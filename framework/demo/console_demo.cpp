@@ -58,7 +58,7 @@ void drawHeader(DrawSurface* s) {
 // Runs from the frame's command handling, inside the main routine's wait: the dialog's modal loop
 // keeps the window alive, and keys typed meanwhile wait in the queue for the main routine.
 void openSampleDialog(DrawSurface* s) {
-    if (EditSampleValues(sample) == IDOK) drawHeader(s);
+    if (editSampleValues(sample) == IDOK) drawHeader(s);
 }
 
 void echoKey(DrawSurface* s, int code) {
@@ -75,7 +75,7 @@ void echoKey(DrawSurface* s, int code) {
 // The wait handler: echoes keys and ends the wait once the close command has come.
 int32_t onEvent(Event* event, intptr_t) {
     if (QuitRequested) return kEventStop;
-    if (ShowcaseEvent(event, CurrentSurface)) return kEventHandled;
+    if (showcaseEvent(event, CurrentSurface)) return kEventHandled;
     if (event->type == kEventKey) echoKey(CurrentSurface, event->code);
     return kEventHandled;
 }
@@ -96,11 +96,11 @@ int32_t ProgramPreInit(int argc, wchar_t** argv) {
 int32_t ProgramMain(int, wchar_t**) {
     DrawSurface* s = CurrentSurface;
     BeginOutput(s);
-    StartShowcase(CurrentScreen);
+    startShowcase(CurrentScreen);
     drawHeader(s);
     if (dialogAtStart) openSampleDialog(s);
     WaitEvents(onEvent, 0);
-    EndShowcase();
+    endShowcase();
     EndOutput(s);
     if (paintedEvent) CloseHandle(paintedEvent);
     return 0;
@@ -110,7 +110,7 @@ void ProgramScroll(int, int32_t, int32_t) {}
 
 int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
     drawHeader(surface);
-    PaintShowcase(surface);
+    paintShowcase(surface);
     if (paintedEvent) SetEvent(paintedEvent);
     return 0;
 }

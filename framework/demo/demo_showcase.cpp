@@ -37,7 +37,7 @@ int32_t demoCommands(ScreenWindow* screen, uint32_t code, intptr_t value) {
 
 // A ruler of millimetre ticks along the top panel.
 struct RulerPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
+    void paintContent(DrawSurface* s, const RECT&) override {
         SetPen(s, -1, kPenModeCopy, RGB(40, 40, 90), 0);
         SetPenStyle(s, PS_SOLID);
         for (int x = s->left + 4, i = 0; x < s->right; x += 8, ++i) {
@@ -48,7 +48,7 @@ struct RulerPanel : CPanelBar {
 
 // A column of circles of growing size down the left panel.
 struct ToolPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
+    void paintContent(DrawSurface* s, const RECT&) override {
         SetWorldFromArea(s);
         SetPen(s, -1, kPenModeCopy, RGB(0, 110, 0), 0);
         const WorldMapping& m = s->world;
@@ -85,7 +85,7 @@ void drawBand(DrawSurface* s) {
 
 } // namespace
 
-void StartShowcase(ScreenWindow* view) {
+void startShowcase(ScreenWindow* view) {
     if (MainScreen) SetMenuFromText(MainScreen, kMenuFile, kMenuName, demoCommands, 0);
     if (!view) return;
     ruler = std::make_unique<RulerPanel>();
@@ -94,7 +94,7 @@ void StartShowcase(ScreenWindow* view) {
     if (!CreatePanel(tools.get(), view, 0, 2, 64, kPanelLeft | kPanelSunken)) tools.reset();
 }
 
-void PaintShowcase(DrawSurface* s) {
+void paintShowcase(DrawSurface* s) {
     if (!s || !s->state) return;
     band.shown = false; // the paint covered it
     SetWorldFromArea(s);
@@ -115,7 +115,7 @@ void PaintShowcase(DrawSurface* s) {
         SetPen(s, -1, kPenModeCopy, l.colour, l.halfWidth);
         SetPenStyle(s, l.style);
         double xy[] = {left, y, left + (right - left) * 0.45, y};
-        DrawWorldPolyline(s, xy, 2);
+        drawWorldPolyline(s, xy, 2);
         y -= (top - bottom) / 8.0;
     }
     SetPenStyle(s, PS_SOLID);
@@ -132,7 +132,7 @@ void PaintShowcase(DrawSurface* s) {
     DrawFrame(s, PixelRect{a.x, a.y, b.x, b.y}, kPenModeCopy, 8, 15);
 }
 
-bool ShowcaseEvent(const Event* event, DrawSurface* s) {
+bool showcaseEvent(const Event* event, DrawSurface* s) {
     if (!event || event->type != kEventPointer || !s || !s->state) return false;
     if (band.shown) drawBand(s); // XOR again: the old band goes
     band.shown = false;
@@ -144,7 +144,7 @@ bool ShowcaseEvent(const Event* event, DrawSurface* s) {
     return true;
 }
 
-void EndShowcase() {
+void endShowcase() {
     ruler.reset();
     tools.reset();
 }

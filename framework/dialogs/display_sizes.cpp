@@ -80,7 +80,7 @@ void MeasureDisplay() noexcept {
                     ::GetDeviceCaps(screen.get(), VERTSIZE)};
     const SizePair resolution{::GetDeviceCaps(screen.get(), HORZRES),
                               ::GetDeviceCaps(screen.get(), VERTRES)};
-    ApplyLowColourGrey(::GetDeviceCaps(screen.get(), BITSPIXEL));
+    applyLowColourGrey(::GetDeviceCaps(screen.get(), BITSPIXEL));
     // A display without pixels has no factor; keep the last good one rather than divide by zero.
     if (resolution.width <= 0 || resolution.height <= 0) return;
     applyNearestRecord(resolution, sizeMm);

@@ -40,6 +40,6 @@ HFONT GetStdFont() noexcept {
     return g_stdFont.get();
 }
 
-bool StdFontPending() noexcept {
+bool stdFontPending() noexcept {
     return g_stdFontPending;
 }

@@ -46,11 +46,11 @@ void SetButtonTexts(const wchar_t* okText, const wchar_t* cancelText,
     g_buttonTexts = ButtonTexts{true, okText, cancelText, closeText};
 }
 
-CZentDlg* CurrentModalDialog() noexcept {
+CZentDlg* currentModalDialog() noexcept {
     return g_currentModal;
 }
 
-void SetCurrentModalDialog(CZentDlg* dialog) noexcept {
+void setCurrentModalDialog(CZentDlg* dialog) noexcept {
     g_currentModal = dialog;
 }
 
@@ -69,7 +69,7 @@ CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
 
 CZentDlg::~CZentDlg() {
     if (g_currentModal == this) g_currentModal = nullptr;
-    ReleaseContext(context_);
+    releaseContext(context_);
 }
 
 int32_t CZentDlg::NotifyEvent(int32_t controlId, DlgEvent& event) {
@@ -84,7 +84,7 @@ int32_t CZentDlg::RunModal(uint32_t mode, DlgPlacement* placement) {
     g_currentModal = this;
     const auto result = static_cast<int32_t>(CDialogEx::DoModal());
     g_currentModal = outer;
-    ReleaseContext(context_);
+    releaseContext(context_);
     if (placement != nullptr) {
         placement->closeTick = ::GetTickCount();
         placement->x = modal_.x;
@@ -109,8 +109,8 @@ BOOL CZentDlg::OnInitDialog() {
     if ((modal_.runFlags & TickTimer) != 0) {
         modal_.timerId = static_cast<uint32_t>(SetTimer(kTickTimerId, kTickMilliseconds));
     }
-    if (!context_.fields) DiscoverFields(context_);
-    ApplySettings(context_);
+    if (!context_.fields) discoverFields(context_);
+    applySettings(context_);
     UpdateData(FALSE); // controls a derived dialog attaches find their entries in place
     placeDialog();
     applyButtonTexts();
@@ -140,11 +140,11 @@ BOOL CZentDlg::OnInitDialog() {
 
     context_.currentField = 0;
     context_.lastFocused = 0;
-    SendSimpleEvent(context_, 0, EV_INIT);
-    if (!embedded && context_.tabId != 0) PrepareTabBackgrounds(context_);
+    sendSimpleEvent(context_, 0, EV_INIT);
+    if (!embedded && context_.tabId != 0) prepareTabBackgrounds(context_);
 
-    if (embedded || TreeHasLastFocused(context_)) return FALSE;
-    return FocusInitialField(context_) ? FALSE : TRUE;
+    if (embedded || treeHasLastFocused(context_)) return FALSE;
+    return focusInitialField(context_) ? FALSE : TRUE;
 }
 
 void CZentDlg::DoDataExchange(CDataExchange* dx) {
@@ -161,7 +161,7 @@ void CZentDlg::DoDataExchange(CDataExchange* dx) {
 
 void CZentDlg::PostNcDestroy() {
     modal_.timerId = 0;
-    ReleaseContext(context_);
+    releaseContext(context_);
     CDialogEx::PostNcDestroy();
 }
 
@@ -189,13 +189,13 @@ BOOL CZentDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 
 void CZentDlg::closeWith(int32_t result) noexcept {
     g_currentModal = nullptr;
-    DlgContext& outer = OutermostContext(context_);
+    DlgContext& outer = outermostContext(context_);
     CZentDlg* const dialog = outer.owner != nullptr ? outer.owner : this;
     if (dialog->modal_.timerId != 0) {
         dialog->KillTimer(dialog->modal_.timerId);
         dialog->modal_.timerId = 0;
     }
-    SendSimpleEvent(outer, result, EV_CLOSING);
+    sendSimpleEvent(outer, result, EV_CLOSING);
     dialog->EndDialog(result);
 }
 
@@ -212,7 +212,7 @@ void CZentDlg::applyButtonTexts() noexcept {
 void CZentDlg::SetTitle(const wchar_t* text) noexcept {
     if (text == nullptr || m_hWnd == nullptr) return;
     char16_t title[kTitleCapacity];
-    CopyTrimmed(reinterpret_cast<const char16_t*>(text), title, kTitleCapacity, false);
+    copyTrimmed(reinterpret_cast<const char16_t*>(text), title, kTitleCapacity, false);
     ::SetWindowTextW(m_hWnd, reinterpret_cast<const wchar_t*>(title));
 }
 
@@ -226,7 +226,7 @@ int CZentDlg::SetItemText(int32_t controlId, const wchar_t* text) noexcept {
         const size_t length = whole.copy(copy, kItemTextCapacity - 1);
         copy[length] = u'\0';
     } else {
-        CopyTrimmed(reinterpret_cast<const char16_t*>(text), copy, kItemTextCapacity, true);
+        copyTrimmed(reinterpret_cast<const char16_t*>(text), copy, kItemTextCapacity, true);
     }
     ::SetDlgItemTextW(m_hWnd, controlId, reinterpret_cast<const wchar_t*>(copy));
     return 1;
@@ -234,11 +234,11 @@ int CZentDlg::SetItemText(int32_t controlId, const wchar_t* text) noexcept {
 
 void CZentDlg::BindField(int32_t controlId, uint32_t format, uint32_t range,
                          void* storage) noexcept {
-    BindFieldOf(context_, controlId, format, range, storage);
+    bindFieldOf(context_, controlId, format, range, storage);
 }
 
 void CZentDlg::FocusField(int32_t controlId) noexcept {
-    FocusFieldOf(context_, controlId);
+    focusFieldOf(context_, controlId);
 }
 
 void CZentDlg::setOption(int32_t firstId, int32_t lastId, FieldOption option) noexcept {

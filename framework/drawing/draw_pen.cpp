@@ -95,7 +95,7 @@ void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour,
 void ensureGdiPen(DrawSurface* s) noexcept {
     SurfaceState& st = *s->state;
     if (st.penValid || !hasDc(s)) return;
-    if (!SelectSurfacePen(st, st.penStyle, st.drawColour)) return;
+    if (!selectSurfacePen(st, st.penStyle, st.drawColour)) return;
     SetBkMode(st.dc->m_hDC, TRANSPARENT);
     st.penValid = 1;
 }
@@ -119,12 +119,12 @@ void DrawFrame(DrawSurface* s, const PixelRect& r, int mode, int colourOne,
     EndOutput(s);
 }
 
-void DrawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept {
+void drawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept {
     DrawFrame(s, rect, static_cast<int>(packed & 0xF), static_cast<int>((packed >> 4) & 0xF),
               static_cast<int>((packed >> 8) & 0xF));
 }
 
-void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
+void drawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
                int secondColour) noexcept {
     PixelRect r = rect;
     for (int i = 0; i < width; ++i) {
@@ -147,25 +147,25 @@ void ClipToArea(DrawSurface* s) noexcept {
     DeleteObject(region);
 }
 
-void UnclipArea(DrawSurface* s) noexcept {
+void unclipArea(DrawSurface* s) noexcept {
     if (hasDc(s)) SelectClipRgn(s->state->dc->m_hDC, nullptr);
 }
 
-bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
+bool placeSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept {
     StripSide stripSide;
     switch (side) {
     case kSubareaLeft:
-        stripSide = StripSide::left;
+        stripSide = StripSide::kLeft;
         break;
     case kSubareaRight:
-        stripSide = StripSide::right;
+        stripSide = StripSide::kRight;
         break;
     case kSubareaBottom:
-        stripSide = StripSide::bottom;
+        stripSide = StripSide::kBottom;
         break;
     case kSubareaTop:
-        stripSide = StripSide::top;
+        stripSide = StripSide::kTop;
         break;
     default:
         return false;

@@ -304,7 +304,7 @@ void drawPixelPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
     st.joinFlags = saved;
 }
 
-void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
+void drawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
     if (!s || !s->state || !xy || count < 2) return;
     if (s->drawFlags & kDrawOpenGl) {
         openGlDrawPolyline(s, xy, count);

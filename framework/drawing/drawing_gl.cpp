@@ -150,7 +150,7 @@ void OpenGlOutput::close() noexcept {
     window_ = nullptr;
 }
 
-bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
+bool beginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
                        COLORREF clearColour) noexcept {
     if (!s || !s->state || !output.open(window)) return false;
     if (!wglMakeCurrent(output.dc(), output.context())) return false;
@@ -173,7 +173,7 @@ bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
     return true;
 }
 
-void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack) noexcept {
+void endOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack) noexcept {
     if (output.isOpen() && wglGetCurrentContext() == output.context()) {
         glFinish();
         if (!keepBack) SwapBuffers(output.dc());
@@ -185,7 +185,7 @@ void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack) noexce
     }
 }
 
-COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept {
+COLORREF readOpenGlPixel(HWND window, int x, int y) noexcept {
     if (!wglGetCurrentContext()) return CLR_INVALID;
     RECT client{};
     GetClientRect(window, &client);

@@ -117,9 +117,9 @@ const std::uint8_t* readAheadRun(const FileSlot& s, const std::uint8_t** end, Te
     if (!(s.state & kSlotUnicode) || s.pushBackCount != 0 || s.pendingLow != 0 ||
         !(s.bufferState & kBufferRead) || s.bufferIndex >= s.bufferCount)
         return nullptr;
-    *form = (s.state & kSlotUtf8)        ? TextRunForm::Utf8
-            : (s.state & kSlotBigEndian) ? TextRunForm::Utf16Big
-                                         : TextRunForm::Utf16Little;
+    *form = (s.state & kSlotUtf8)        ? TextRunForm::kUtf8
+            : (s.state & kSlotBigEndian) ? TextRunForm::kUtf16Big
+                                         : TextRunForm::kUtf16Little;
     *end = s.buffer + s.bufferCount;
     return s.buffer + s.bufferIndex;
 }

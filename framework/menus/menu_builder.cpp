@@ -94,7 +94,7 @@ uint32_t resolveName(void* context, const wchar_t* name) {
 }
 
 void storeHelp(void*, uint32_t id, const wchar_t* text) {
-    StoreMenuHelp(id, text);
+    storeMenuHelp(id, text);
 }
 
 // Where a definition named without a directory is looked for: the program's home directory, then
@@ -173,7 +173,7 @@ HMENU BuildPopupFromText(ScreenWindow* screen, const wchar_t* fileName, const wc
     return build(screen, fileName, menuName, extraFlags, true);
 }
 
-MenuBuildResult LastMenuBuildResult() noexcept {
+MenuBuildResult lastMenuBuildResult() noexcept {
     return lastResult;
 }
 
@@ -234,13 +234,13 @@ int32_t ForEachMenuItem(HMENU menu, int depth, MenuItemRoutine routine, void* da
     const bool finished = plwin::walkMenu(
         menu, depth, [&](HMENU owner, int position, const MENUITEMINFOW& info, int level) noexcept {
             if (info.hSubMenu) {
-                return routine(owner, position, -1, level, data) ? MenuVisit::Continue
-                                                                 : MenuVisit::SkipSubmenu;
+                return routine(owner, position, -1, level, data) ? MenuVisit::kContinue
+                                                                 : MenuVisit::kSkipSubmenu;
             }
-            if (info.wID == 0) return MenuVisit::Continue;
+            if (info.wID == 0) return MenuVisit::kContinue;
             return routine(owner, position, static_cast<int32_t>(info.wID), level, data)
-                       ? MenuVisit::Continue
-                       : MenuVisit::Stop;
+                       ? MenuVisit::kContinue
+                       : MenuVisit::kStop;
         });
     return finished ? 1 : 0;
 }

@@ -24,7 +24,7 @@ constexpr uint32_t kCommandMenuItemFlags = 1005;
 [[nodiscard]] HMENU BuildPopupFromText(ScreenWindow* screen, const wchar_t* fileName,
                                        const wchar_t* menuName, uint32_t extraFlags) noexcept;
 // Why the last build of this thread gave null (kMenuBuildOk after a success).
-[[nodiscard]] MenuBuildResult LastMenuBuildResult() noexcept;
+[[nodiscard]] MenuBuildResult lastMenuBuildResult() noexcept;
 
 // Sets the window's command callback, builds a menu bar and makes it the main frame's menu (the
 // frame owns it from then on and destroys it when it is replaced). Returns 0.

@@ -41,13 +41,13 @@ const wchar_t* registerPanelClass() noexcept {
 StripSide sideOf(int32_t style) noexcept {
     switch (style & 3) {
     case kPanelRight:
-        return StripSide::right;
+        return StripSide::kRight;
     case kPanelTop:
-        return StripSide::top;
+        return StripSide::kTop;
     case kPanelBottom:
-        return StripSide::bottom;
+        return StripSide::kBottom;
     default:
-        return StripSide::left;
+        return StripSide::kLeft;
     }
 }
 
@@ -125,7 +125,7 @@ SIZE CPanelBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     return SIZE{width, height};
 }
 
-void CPanelBar::PaintContent(DrawSurface*, const RECT&) {}
+void CPanelBar::paintContent(DrawSurface*, const RECT&) {}
 
 BOOL CPanelBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
@@ -164,7 +164,7 @@ void CPanelBar::OnPaint() {
         // The bevel takes the outer 2 pixels; the content draws inside them.
         const PixelRect outer{s.left, s.bottom, s.right, s.top};
         bool raised = (style & (kPanelSunken | kPanelRaised)) == kPanelRaised;
-        DrawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
+        drawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
                   raised ? kDarkShadowIndex : kHighlightIndex);
         s.left += kBevelWidth;
         s.bottom += kBevelWidth;
@@ -172,13 +172,13 @@ void CPanelBar::OnPaint() {
         s.top -= kBevelWidth;
         ClipToArea(&s);
     }
-    PaintContent(&s, clip);
+    paintContent(&s, clip);
     if (border) {
         s.left -= kBevelWidth;
         s.bottom -= kBevelWidth;
         s.right += kBevelWidth;
         s.top += kBevelWidth;
-        UnclipArea(&s);
+        unclipArea(&s);
     }
     endPaintOutput(s, bracket);
 }
@@ -205,8 +205,8 @@ int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, 
     const wchar_t* className = registerPanelClass();
     if (!className) return 0;
     wcsncpy(panel->windowClassName, className, 31);
-    static const bool layoutInstalled = (runtimeExtensions().layoutPanels = layoutPanels, true);
-    (void)layoutInstalled;
+    static const bool kLayoutInstalled = (runtimeExtensions().layoutPanels = layoutPanels, true);
+    (void)kLayoutInstalled;
     auto* frame = dynamic_cast<CFrameWnd*>(parent->ownerWindow);
     panel->docked = frame ? 1 : 0;
     panel->parent = parent;

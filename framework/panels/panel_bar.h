@@ -1,7 +1,7 @@
 // Panels: strip-shaped child windows with a drawing surface of their own along one side of a
 // framework window. Inside views and other non-frame windows they are laid out one strip after
 // the other (the window's drawing area is what remains); on a frame a panel is a control bar the
-// frame docks. Programs derive from CPanelBar and draw in PaintContent.
+// frame docks. Programs derive from CPanelBar and draw in paintContent.
 #pragma once
 
 #include "mfc_dockbar.h"
@@ -40,7 +40,7 @@ class CPanelBar : public CDockingControlBar {
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     using CDockingControlBar::CalcFixedLayout;
     // The panel's drawing; the surface is bound to the paint's device context.
-    virtual void PaintContent(DrawSurface* surface, const RECT& updateBox);
+    virtual void paintContent(DrawSurface* surface, const RECT& updateBox);
 
   protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -40,7 +40,7 @@ int32_t screenDefaultEvent(ScreenWindow*, Event* event) {
 
 int32_t screenDefaultCommand(ScreenWindow*, uint32_t code, intptr_t) {
     if (code != closeCommand()) return 0;
-    CloseRequest();
+    closeRequest();
     return 1;
 }
 
@@ -54,7 +54,7 @@ int32_t SendCommand(ScreenWindow* screen, uint32_t code) {
     return screen->operations ? screen->operations->defaultCommand(screen, code, 0) : 0;
 }
 
-int32_t QueryClose() {
+int32_t queryClose() {
     if (runtimeFlags().closing) return 1;
     Event event;
     event.type = kEventSystem;
@@ -62,8 +62,8 @@ int32_t QueryClose() {
     return SendEvent(event, true) == kEventNotHandled ? 1 : 0;
 }
 
-void CloseRequest() {
-    if (!QueryClose()) return;
+void closeRequest() {
+    if (!queryClose()) return;
     postSystemEvent(kSystemTerminate);
     runtimeFlags().closing = 1;
 }
@@ -133,7 +133,7 @@ LRESULT sysCommandHandler(ScreenWindow* s, UINT, WPARAM w, LPARAM) {
 }
 
 LRESULT queryEndSessionHandler(ScreenWindow*, UINT, WPARAM, LPARAM) {
-    return QueryClose();
+    return queryClose();
 }
 
 LRESULT endSessionHandler(ScreenWindow*, UINT, WPARAM w, LPARAM) {

@@ -59,13 +59,13 @@ void showCross(void* window) noexcept {
     }
 }
 
-int32_t helpKeyMode() noexcept {
-    return HelpKeyMode();
+int32_t helpKeyModeOfRuntime() noexcept {
+    return helpKeyMode();
 }
 
 } // namespace
 
 void installDialogHooks() noexcept {
     SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
-                        showCross, helpKeyMode});
+                        showCross, helpKeyModeOfRuntime});
 }

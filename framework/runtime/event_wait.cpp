@@ -137,7 +137,7 @@ void WaitEvents(EventHandler handler, intptr_t userValue) {
     waitUserValue = savedUserValue;
 }
 
-EventHandler CurrentWaitHandler(intptr_t* userValue) noexcept {
+EventHandler currentWaitHandler(intptr_t* userValue) noexcept {
     if (userValue) *userValue = waitUserValue;
     return waitHandler;
 }
@@ -195,7 +195,7 @@ int PushKey(int code, DeliveryState state, ScreenWindow* screen) {
 int PushKey(int code, ScreenWindow* screen) {
     return PushKey(code, kDeliveryNormal, screen);
 }
-int PushRawKey(int code, ScreenWindow* screen) {
+int pushRawKey(int code, ScreenWindow* screen) {
     return PushKey(code, kDeliveryRaw, screen);
 }
 

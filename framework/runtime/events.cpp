@@ -26,15 +26,15 @@ int handlerTop = -1;
 InputModule modules[kInputModuleCapacity];
 int moduleLast = -1;
 
-enum class RouteMode { append, front, deliverNow };
+enum class RouteMode { kAppend, kFront, kDeliverNow };
 
 int32_t act(Event& event, RouteMode mode) {
     switch (mode) {
-    case RouteMode::append:
+    case RouteMode::kAppend:
         return ring.append(event) ? 1 : 0;
-    case RouteMode::front:
+    case RouteMode::kFront:
         return ring.pushFront(event) ? 1 : 0;
-    case RouteMode::deliverNow:
+    case RouteMode::kDeliverNow:
         break;
     }
     Event copy = event;
@@ -55,7 +55,7 @@ int32_t route(const Event& original, RouteMode mode, bool stop) {
         if (i > handlerTop || !(handlers[i].mask & event.type)) continue;
         target(event, handlers[i].screen);
         result = act(event, mode);
-        if (mode == RouteMode::deliverNow && stop && result != kEventNotHandled) return result;
+        if (mode == RouteMode::kDeliverNow && stop && result != kEventNotHandled) return result;
     }
     for (ScreenWindow* s = firstScreenWindow(); s; s = s->next) {
         if (s->handledMask & event.type) continue;
@@ -77,13 +77,13 @@ uint32_t recomputedMask(ScreenWindow* screen) {
 } // namespace
 
 int32_t PostEvent(const Event& event) {
-    return route(event, RouteMode::append, false);
+    return route(event, RouteMode::kAppend, false);
 }
 int32_t PushEventFront(const Event& event) {
-    return route(event, RouteMode::front, false);
+    return route(event, RouteMode::kFront, false);
 }
 int32_t SendEvent(const Event& event, bool stop) {
-    return route(event, RouteMode::deliverNow, stop);
+    return route(event, RouteMode::kDeliverNow, stop);
 }
 
 int32_t DeliverEvent(Event* event) {
@@ -176,7 +176,7 @@ int32_t ScanEvents(EventScanner routine, intptr_t userValue) {
     return ring.scan([&](Event& event) { return routine(&event, userValue); });
 }
 
-int QueuedEventCount() noexcept {
+int queuedEventCount() noexcept {
     return ring.size();
 }
 

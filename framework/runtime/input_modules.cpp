@@ -9,7 +9,7 @@
 
 namespace {
 
-uint8_t helpKeyMode = 1;
+uint8_t helpKeySetting = 1;
 constexpr unsigned kVkF1Key = 0x70;
 constexpr unsigned kAltScanCode = 0x38;
 
@@ -39,7 +39,7 @@ int32_t keyboardTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM wPa
         code = wParam == VK_SHIFT ? 1 : 4;
     } else if (message == WM_KEYDOWN) {
         code = specialKeyCode(static_cast<unsigned>(wParam));
-        if (wParam == kVkF1Key && helpKeyMode == 0) {
+        if (wParam == kVkF1Key && helpKeySetting == 0) {
             postHelpKeyMessage();
             return 1;
         }
@@ -185,31 +185,31 @@ int32_t characterCode(wchar_t character, unsigned scanCode) noexcept {
     return static_cast<unsigned char>(byte);
 }
 
-void RegisterInputModules() {
+void registerInputModules() {
     AddInputModule(keyboardFilter, keyboardTranslator, nullptr);
     AddInputModule(mouseFilter, mouseTranslator, nullptr);
     AddInputModule(acceptEverything, nullptr, nullptr);
 }
 
-void RemoveInputModules() {
+void removeInputModules() {
     RemoveInputModule(mouseFilter);
     RemoveInputModule(keyboardFilter);
 }
 
 uint8_t SetHelpKeyMode(int mode) {
-    uint8_t previous = helpKeyMode;
+    uint8_t previous = helpKeySetting;
     switch (mode) {
     case 0:
-        helpKeyMode = 1;
+        helpKeySetting = 1;
         break;
     case 1:
-        helpKeyMode = 0;
+        helpKeySetting = 0;
         break;
     case 2:
-        ++helpKeyMode;
+        ++helpKeySetting;
         break;
     case 3:
-        if (helpKeyMode) --helpKeyMode;
+        if (helpKeySetting) --helpKeySetting;
         break;
     default:
         break;
@@ -217,8 +217,8 @@ uint8_t SetHelpKeyMode(int mode) {
     return previous;
 }
 
-uint8_t HelpKeyMode() noexcept {
-    return helpKeyMode;
+uint8_t helpKeyMode() noexcept {
+    return helpKeySetting;
 }
 
 int32_t specialKeyCode(unsigned virtualKey) noexcept {

@@ -74,7 +74,7 @@ MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler) {
     return nullptr;
 }
 
-LRESULT DispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT dispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSELEAVE) {
         pointerLeft(screen);
         return kMessageNotHandled;

@@ -18,6 +18,6 @@ using MessageHandler = LRESULT (*)(ScreenWindow* screen, UINT message, WPARAM wP
 // or null when the table has no room (nothing changes then).
 MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler);
 // The message's result, or kMessageNotHandled.
-LRESULT DispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT dispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
 // The handler that does nothing (answers 2).
 LRESULT noMessageHandler(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);

@@ -23,7 +23,7 @@ namespace {
 ScreenWindow* listHead = nullptr;
 ScreenWindow* listTail = nullptr;
 
-const ScreenOperations screenOperations = {screenDefaultEvent, screenDefaultCommand};
+const ScreenOperations kScreenOperations = {screenDefaultEvent, screenDefaultCommand};
 
 } // namespace
 
@@ -31,7 +31,7 @@ void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const w
                       SurfaceState& state) {
     // Dialogs may open under any screen window, so the first one makes the runtime known to them.
     installDialogHooks();
-    screen.operations = &screenOperations;
+    screen.operations = &kScreenOperations;
     screen.ownerWindow = owner;
     screen.view = view;
     screen.mainFrame = MainScreen ? MainScreen->ownerWindow : nullptr;
@@ -174,7 +174,7 @@ LRESULT eraseBackground(ScreenWindow* screen, UINT, WPARAM wParam, LPARAM) {
     return 1;
 }
 
-void EnableMouseEvents(ScreenWindow* screen, int enabled) {
+void enableMouseEvents(ScreenWindow* screen, int enabled) {
     if (screen) {
         screen->mouseEventsEnabled = enabled ? 1 : 0;
         return;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool outputAvailable = false;
+bool outputIsAvailable = false;
 int32_t oemFontSetting = 0;
 
 constexpr int kFormatBufferChars = 255;
@@ -29,7 +29,7 @@ RECT cellRect(const DrawSurface& s, int32_t c1, int32_t c2, int32_t r1, int32_t 
 }
 
 bool canDraw(const DrawSurface* s) noexcept {
-    return outputAvailable && s && s->state && s->state->dc && s->state->dc->m_hDC;
+    return outputIsAvailable && s && s->state && s->state->dc && s->state->dc->m_hDC;
 }
 
 // Writes text at the cursor in the surface's colours and moves the cursor behind it.
@@ -77,11 +77,11 @@ void fillRect(DrawSurface* s, const RECT& rect, COLORREF colour) {
 
 } // namespace
 
-void SetOutputAvailable(bool available) noexcept {
-    outputAvailable = available;
+void setOutputAvailable(bool available) noexcept {
+    outputIsAvailable = available;
 }
-bool OutputAvailable() noexcept {
-    return outputAvailable;
+bool outputAvailable() noexcept {
+    return outputIsAvailable;
 }
 
 void BeginOutput(DrawSurface* surface) {
@@ -98,7 +98,7 @@ void BeginOutput(DrawSurface* surface) {
     st.dc->SetROP2(st.drawMode);
 }
 
-bool SelectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
+bool selectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
     if (!st.dc || !st.dc->m_hDC) return false;
     const HPEN pen = CreatePen(style, 1, colour);
     if (!pen) return false;
@@ -194,7 +194,7 @@ int PutChar(DrawSurface* surface, int character) {
 }
 
 void SetTextCursor(DrawSurface* surface, int32_t column, int32_t row) {
-    if (!outputAvailable) return;
+    if (!outputIsAvailable) return;
     surface->state->cursorColumn = column;
     surface->state->cursorRow = row;
 }

@@ -6,7 +6,7 @@
 #include "window_position.h"
 
 // Where positions are kept: false (at start) the ini file, true the registry.
-extern bool PositionsInRegistry;
+extern bool positionsInRegistry;
 
 class CTR_MainFrame : public CTR_FrameWnd {
   public:

@@ -20,11 +20,11 @@ BOOL CTR_WinApp::InitInstance() {
     MeasureDisplay();
     // Again at every display change of the main window.
     runtimeExtensions().reloadSizeSettings = MeasureDisplay;
-    PaletteStartupLoad();
+    paletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();
     setHomeDirectory();
-    SetOutputAvailable(true);
-    RegisterInputModules();
+    setOutputAvailable(true);
+    registerInputModules();
     return TRUE;
 }

@@ -33,17 +33,17 @@ BOOL CSIMPLEApp::InitInstance() {
 }
 
 namespace {
-bool mainRoutineRunning = false;
+bool mainRoutineIsRunning = false;
 } // namespace
 
-bool MainRoutineRunning() noexcept {
-    return mainRoutineRunning;
+bool mainRoutineRunning() noexcept {
+    return mainRoutineIsRunning;
 }
 
 int CSIMPLEApp::Run() {
-    mainRoutineRunning = true;
+    mainRoutineIsRunning = true;
     int result = ProgramMain(__argc, __wargv);
-    mainRoutineRunning = false;
+    mainRoutineIsRunning = false;
     if (MainScreen && MainScreen->ownerWindow && MainScreen->ownerWindow->m_hWnd) {
         MainScreen->ownerWindow->PostMessageW(WM_CLOSE);
     }
@@ -52,10 +52,10 @@ int CSIMPLEApp::Run() {
 }
 
 int CSIMPLEApp::ExitInstance() {
-    DeleteColourBrushes();
-    RemoveInputModules();
-    ClearMenuHelp();
-    SetOutputAvailable(false);
+    deleteColourBrushes();
+    removeInputModules();
+    clearMenuHelp();
+    setOutputAvailable(false);
     return CTR_WinApp::ExitInstance();
 }
 

@@ -66,9 +66,9 @@ int32_t mainFrameCommandRouter(ScreenWindow*, uint32_t code, intptr_t) {
         PostPointerEvent();
     }
     if ((code >> 16) == kPopupSelectedKind) {
-        ShowStatusText(0);
+        showStatusText(0);
     } else if ((code & 0xFFFF0000u) == kCommandItemUnderPointer) {
-        ShowStatusText(code & 0xFFFF);
+        showStatusText(code & 0xFFFF);
     } else if ((code & 0xFFFF0000u) == kCommandChosen) {
         ProgramCommand(code);
     }
@@ -88,7 +88,7 @@ CMainFrame::~CMainFrame() {
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
-    PositionsInRegistry = true;
+    positionsInRegistry = true;
     return CTR_MainFrame::PreCreateWindow(cs);
 }
 
@@ -99,9 +99,9 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     MainScreen = &screen;
     CMFCStatusBar* status = nullptr;
     if (AppStyle & kAppStyleStatusBar) {
-        static const UINT indicators[] = {0};
+        static const UINT kIndicators[] = {0};
         if (statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) &&
-            statusBar.SetIndicators(indicators, 1)) {
+            statusBar.SetIndicators(kIndicators, 1)) {
             status = &statusBar;
         }
     }
@@ -157,7 +157,7 @@ void CMainFrame::OnClose() {
     // Closed from outside (a plain WM_CLOSE) while the main routine runs: the window must stay,
     // or the program would go on without one; the request becomes the close command, as the
     // close box's does, and the window closes when the main routine has ended.
-    if (MainRoutineRunning()) {
+    if (mainRoutineRunning()) {
         SendCommand(&screen, closeCommand());
         return;
     }

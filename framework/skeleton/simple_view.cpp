@@ -12,13 +12,13 @@ constexpr int32_t kSizeChangedCode = 9;
 
 int32_t viewEventHandler(Event* event, intptr_t) {
     ScreenWindow* screen = event->screen;
-    if (screen && screen->mouseInside) ShowStatusText(0);
+    if (screen && screen->mouseInside) showStatusText(0);
     if ((event->type & kEventMouseMask) && screen == CurrentScreen) {
-        LastPointerX = event->code;
-        LastPointerY = event->y;
+        lastPointerX = event->code;
+        lastPointerY = event->y;
     }
     intptr_t userValue = 0;
-    EventHandler wait = CurrentWaitHandler(&userValue);
+    EventHandler wait = currentWaitHandler(&userValue);
     if (!wait) return kEventHandled;
     if (!(AppStyle & kAppStyleDoubleClicks)) {
         if (event->type == kEventLeftDouble) event->type = kEventLeftDown;
@@ -93,7 +93,7 @@ BOOL CSIMPLEView::OnMouseWheel(UINT flags, short delta, POINT point) {
     return TRUE;
 }
 
-int32_t CSIMPLEView::PaintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
+int32_t CSIMPLEView::paintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
                                   int32_t reserved) {
     makeCurrent();
     return ProgramPaint(surface, clipBox, sizeChanged, reserved);

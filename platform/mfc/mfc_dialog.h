@@ -79,7 +79,7 @@ class CDialog : public CWnd {
 class CDialogEx : public CDialog {
   public:
     using CDialog::CDialog;
-    static constexpr COLORREF noColour = 0xFFFFFFFF;
+    static constexpr COLORREF kNoColour = 0xFFFFFFFF;
     // The colour of the dialog's background and of its static texts; noColour returns to the
     // system's colours.
     void SetBackgroundColor(COLORREF colour, BOOL repaint = TRUE) noexcept;
@@ -87,5 +87,5 @@ class CDialogEx : public CDialog {
 
   private:
     CBrush background_;
-    COLORREF colour_ = noColour;
+    COLORREF colour_ = kNoColour;
 };

@@ -11,7 +11,7 @@ SIZE CDockingControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
 }
 
 SIZE CDockingControlBar::CalcFixedLayout(const RECT& available) {
-    const bool horizontal = m_dockSide == DockSide::top || m_dockSide == DockSide::bottom;
+    const bool horizontal = m_dockSide == DockSide::kTop || m_dockSide == DockSide::kBottom;
     SIZE size = CalcFixedLayout(TRUE, horizontal ? TRUE : FALSE);
     // The frame cuts a stretching bar to the area there is.
     size.cx = std::min<LONG>(size.cx, available.right - available.left);

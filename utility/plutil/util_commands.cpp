@@ -68,8 +68,8 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
         return systemFontSelected() ? kCommandChecked : 0;
     case kStartService:
         takeServiceAnswer();
-        if (state.serviceState == ServiceState::CheckAgain) checkService();
-        return state.serviceState == ServiceState::Disabled ? kCommandDisabled : 0;
+        if (state.serviceState == ServiceState::kCheckAgain) checkService();
+        return state.serviceState == ServiceState::kDisabled ? kCommandDisabled : 0;
     default:
         return 0;
     }
@@ -78,7 +78,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
 void checkService() noexcept {
     utilTrace("*****chkService*****");
     UtilState& state = utilState();
-    state.serviceState = ServiceState::Disabled;
+    state.serviceState = ServiceState::kDisabled;
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return;
     plwin::UniqueServiceHandle service(
@@ -87,7 +87,7 @@ void checkService() noexcept {
     SERVICE_STATUS status{};
     const bool running =
         QueryServiceStatus(service.get(), &status) && status.dwCurrentState == SERVICE_RUNNING;
-    if (!running) state.serviceState = ServiceState::Registered;
+    if (!running) state.serviceState = ServiceState::kRegistered;
 }
 
 // A refresh that cannot connect shows the connect's code as its result.
@@ -110,7 +110,7 @@ void stopServer() noexcept {
 void startAsService() noexcept {
     UtilState& state = utilState();
     takeServiceAnswer();
-    if (state.serviceState == ServiceState::Disabled) return;
+    if (state.serviceState == ServiceState::kDisabled) return;
     DWORD error = 0;
     {
         plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
@@ -125,7 +125,7 @@ void startAsService() noexcept {
         } else if (QueryServiceStatus(service.get(), &status) &&
                    status.dwCurrentState == SERVICE_RUNNING) {
             utilTrace("already running as Service!");
-            state.serviceState = ServiceState::Disabled;
+            state.serviceState = ServiceState::kDisabled;
         } else {
             if (PL_EndServer() == 1) {
                 utilTrace("Server stopped!");

@@ -78,7 +78,7 @@ bool applyCommandTexts(HMENU menu) noexcept {
                             if (const wchar_t* text = commandText(info.wID))
                                 changed |= setItemText(owner, static_cast<UINT>(position), text);
                         }
-                        return plwin::MenuVisit::Continue;
+                        return plwin::MenuVisit::kContinue;
                     });
     return changed;
 }
@@ -146,11 +146,11 @@ void takeServiceAnswer() noexcept {
     UtilState& state = utilState();
     if (state.serviceAnswerTaken) return;
     const ServiceAnswer answer = awaitServiceAnswer();
-    if (answer == ServiceAnswer::pending) return;
+    if (answer == ServiceAnswer::kPending) return;
     state.serviceAnswerTaken = 1;
-    if (answer != ServiceAnswer::registered) return;
-    state.serviceInstalled = ServiceState::CheckAgain;
-    state.serviceState = ServiceState::CheckAgain;
+    if (answer != ServiceAnswer::kRegistered) return;
+    state.serviceInstalled = ServiceState::kCheckAgain;
+    state.serviceState = ServiceState::kCheckAgain;
 }
 
 HWND mainWindow() noexcept {

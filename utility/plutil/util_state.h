@@ -10,15 +10,15 @@
 
 // What PLUtil knows of the server's service, for the "start as service" command.
 enum class ServiceState : uint8_t {
-    Disabled = 0,   // none registered, or it is running: the command stays greyed
-    Registered = 1, // registered and not running
-    CheckAgain = 3, // ask the service manager at the next menu update
+    kDisabled = 0,   // none registered, or it is running: the command stays greyed
+    kRegistered = 1, // registered and not running
+    kCheckAgain = 3, // ask the service manager at the next menu update
 };
 
 // Read and written on the user-interface thread only; the listener thread reads only frame.
 struct UtilState {
-    ServiceState serviceInstalled = ServiceState::Disabled; // CheckAgain: registered at start
-    ServiceState serviceState = ServiceState::Disabled;
+    ServiceState serviceInstalled = ServiceState::kDisabled; // kCheckAgain: registered at start
+    ServiceState serviceState = ServiceState::kDisabled;
     uint8_t topmost = 0;
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;

@@ -64,7 +64,7 @@ void stateLine(wchar_t* out, std::size_t capacity) noexcept {
 
 // Shown at once even over an open menu: the utility has no menu help that this would hide.
 void showState() noexcept {
-    ShowStatusText(0);
+    showStatusText(0);
 }
 
 // The version is asked once per connection: a refresh that finds the connection up asks nothing

@@ -14,7 +14,7 @@ LibraryDescriptor g_libraries[kLibDescriptorCount];
 int g_defaultMemberSize = 1024;
 // A flush per writer costs little beside the system's own work of a member's write (library_bench),
 // and a power loss then loses at most the writer that was open.
-trl::FlushMode g_flushMode = trl::FlushMode::afterEachWriter;
+trl::FlushMode g_flushMode = trl::FlushMode::kAfterEachWriter;
 
 // A process that ends without releasing its libraries still ends their writing sessions: this
 // object is destroyed before the table it flushes, while the files are still open.
@@ -165,7 +165,7 @@ int buildAndRename(const wchar_t* full, const trl::LibParams& params) noexcept {
     }
     trl::FileStore store;
     store.handle = file.get();
-    if (trl::writeNewLibrary(store, params) != trl::Status::ok) {
+    if (trl::writeNewLibrary(store, params) != trl::Status::kOk) {
         lastFileError = FERR_DISK_FULL;
         file.reset();
         ::DeleteFileW(building);
@@ -266,10 +266,10 @@ trl::FlushMode trl::flushMode() noexcept {
 }
 
 int setLibraryFlushMode(int mode) noexcept {
-    const int previous = g_flushMode == trl::FlushMode::afterEachWriter ? kLibFlushAfterEachWriter
-                                                                        : kLibFlushWhenReleased;
-    if (mode == kLibFlushWhenReleased) g_flushMode = trl::FlushMode::whenReleased;
-    if (mode == kLibFlushAfterEachWriter) g_flushMode = trl::FlushMode::afterEachWriter;
+    const int previous = g_flushMode == trl::FlushMode::kAfterEachWriter ? kLibFlushAfterEachWriter
+                                                                         : kLibFlushWhenReleased;
+    if (mode == kLibFlushWhenReleased) g_flushMode = trl::FlushMode::kWhenReleased;
+    if (mode == kLibFlushAfterEachWriter) g_flushMode = trl::FlushMode::kAfterEachWriter;
     return previous;
 }
 

@@ -63,7 +63,7 @@ int libFindNext(FindRecord& record) noexcept {
     }
     if (record.blockOffset == 0 && record.entryIndex == kSearchDone) return kLibFindNoMore;
     trl::LibView view = lib->view();
-    if (const trl::Status s = trl::beginView(view); s != trl::Status::ok) return failed(view, s);
+    if (const trl::Status s = trl::beginView(view); s != trl::Status::kOk) return failed(view, s);
 
     trl::EnumCursor cursor{record.bucketIndex, record.blockOffset, record.entryIndex};
     if (record.blockOffset == 0) {
@@ -78,7 +78,7 @@ int libFindNext(FindRecord& record) noexcept {
                                        std::min<std::size_t>(oem.length, trl::kLookupNameBytes),
                                        view.layout.params.bucketCount);
         }
-        if (const trl::Status s = trl::enumStart(view, bucket, all, cursor); s != trl::Status::ok)
+        if (const trl::Status s = trl::enumStart(view, bucket, all, cursor); s != trl::Status::kOk)
             return failed(view, s);
         record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
         record.blockOffset = static_cast<std::int32_t>(cursor.block);
@@ -91,13 +91,13 @@ int libFindNext(FindRecord& record) noexcept {
 
     trl::DirEntry entry;
     const trl::Status s = trl::enumNext(view, cursor, entry);
-    if (s == trl::Status::notFound) {
+    if (s == trl::Status::kNotFound) {
         record.bucketIndex = -1;
         record.blockOffset = 0;
         record.entryIndex = kSearchDone;
         return kLibFindNoMore;
     }
-    if (s != trl::Status::ok) return failed(view, s);
+    if (s != trl::Status::kOk) return failed(view, s);
     record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
     record.blockOffset = static_cast<std::int32_t>(cursor.block);
     record.entryIndex = cursor.entryIndex;
