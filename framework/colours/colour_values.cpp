@@ -54,7 +54,7 @@ constexpr ColourTable makeInitialTable() noexcept {
     return table;
 }
 
-constinit ColourTable g_colours = makeInitialTable();
+constinit ColourTable colours = makeInitialTable();
 
 // Unsigned, so negative indexes fall outside as well.
 constexpr bool inTable(int index) noexcept {
@@ -64,13 +64,13 @@ constexpr bool inTable(int index) noexcept {
 } // namespace
 
 ColourRef GetColour(int index) noexcept {
-    return inTable(index) ? g_colours[index] : kColourWhite;
+    return inTable(index) ? colours[index] : kColourWhite;
 }
 
 ColourRef SetColour(int index, ColourRef colour) noexcept {
     if (index < kFixedColourCount || index >= kColourCount) return kColourRefused;
-    ColourRef previous = g_colours[index];
-    g_colours[index] = colour;
+    ColourRef previous = colours[index];
+    colours[index] = colour;
     return previous;
 }
 

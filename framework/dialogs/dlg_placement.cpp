@@ -12,17 +12,17 @@ constexpr DWORD kQuickReopenMilliseconds = 1000;
 
 // The main window's rectangle the first time a dialog is placed at the cursor; kept for the
 // rest of the program.
-bool g_haveReference = false;
-RECT g_reference{};
+bool haveReference = false;
+RECT referenceRect{};
 
 const RECT& referenceRectangle() noexcept {
-    if (!g_haveReference) {
+    if (!haveReference) {
         const CWnd* main = AfxGetMainWnd();
         const HWND window =
             main != nullptr && main->m_hWnd != nullptr ? main->m_hWnd : ::GetDesktopWindow();
-        g_haveReference = ::GetWindowRect(window, &g_reference) != FALSE;
+        haveReference = ::GetWindowRect(window, &referenceRect) != FALSE;
     }
-    return g_reference;
+    return referenceRect;
 }
 
 PlaceRect placeRect(const RECT& rect) noexcept {

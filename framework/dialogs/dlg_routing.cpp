@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kTipCapacity = 1024;
 
 // Set by a press outside the running dialog, cleared by the release that follows.
-bool g_clickAwayLatch = false;
+bool clickAwayLatch = false;
 
 bool usable(HWND control) noexcept {
     return control != nullptr && ::IsWindowEnabled(control) && ::IsWindowVisible(control);
@@ -103,12 +103,12 @@ bool dialogClickAway(HWND window, UINT mouseMessage) noexcept {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         if (!lastActive) return false;
-        g_clickAwayLatch = true;
+        clickAwayLatch = true;
         return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (g_clickAwayLatch && lastActive) {
-            g_clickAwayLatch = false;
+        if (clickAwayLatch && lastActive) {
+            clickAwayLatch = false;
             DlgContext& context = dialog->context();
             if (validateTree(context) &&
                 sendSimpleEvent(outermostContext(context), 0, EV_CLICKAWAY) == kEventDefault) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-CZentDlg* g_currentModal = nullptr;
+CZentDlg* currentModal = nullptr;
 
 // The runtime's drawn cross would stay on the screen window under the dialog, and be drawn over
 // by it, so it is hidden for the run and given back to the same window afterwards.
@@ -32,7 +32,7 @@ struct ButtonTexts {
     const wchar_t* cancel = nullptr;
     const wchar_t* close = nullptr;
 };
-ButtonTexts g_buttonTexts;
+ButtonTexts buttonTexts;
 
 constexpr UINT_PTR kTickTimerId = 4711;
 constexpr UINT kTickMilliseconds = 49;
@@ -43,15 +43,15 @@ constexpr size_t kItemTextCapacity = 1024;
 
 void SetButtonTexts(const wchar_t* okText, const wchar_t* cancelText,
                     const wchar_t* closeText) noexcept {
-    g_buttonTexts = ButtonTexts{true, okText, cancelText, closeText};
+    buttonTexts = ButtonTexts{true, okText, cancelText, closeText};
 }
 
 CZentDlg* currentModalDialog() noexcept {
-    return g_currentModal;
+    return currentModal;
 }
 
 void setCurrentModalDialog(CZentDlg* dialog) noexcept {
-    g_currentModal = dialog;
+    currentModal = dialog;
 }
 
 CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
@@ -68,7 +68,7 @@ CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
 }
 
 CZentDlg::~CZentDlg() {
-    if (g_currentModal == this) g_currentModal = nullptr;
+    if (currentModal == this) currentModal = nullptr;
     releaseContext(context_);
 }
 
@@ -80,10 +80,10 @@ int32_t CZentDlg::RunModal(uint32_t mode, DlgPlacement* placement) {
     const CrossHidden crossHidden;
     modal_.runFlags = (mode & kRunTickTimer) != 0 ? uint32_t{TickTimer} : 0u;
     modal_.placement = placement;
-    CZentDlg* const outer = g_currentModal;
-    g_currentModal = this;
+    CZentDlg* const outer = currentModal;
+    currentModal = this;
     const auto result = static_cast<int32_t>(CDialogEx::DoModal());
-    g_currentModal = outer;
+    currentModal = outer;
     releaseContext(context_);
     if (placement != nullptr) {
         placement->closeTick = ::GetTickCount();
@@ -188,7 +188,7 @@ BOOL CZentDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 }
 
 void CZentDlg::closeWith(int32_t result) noexcept {
-    g_currentModal = nullptr;
+    currentModal = nullptr;
     DlgContext& outer = outermostContext(context_);
     CZentDlg* const dialog = outer.owner != nullptr ? outer.owner : this;
     if (dialog->modal_.timerId != 0) {
@@ -200,10 +200,10 @@ void CZentDlg::closeWith(int32_t result) noexcept {
 }
 
 void CZentDlg::applyButtonTexts() noexcept {
-    if (!g_buttonTexts.set) return;
+    if (!buttonTexts.set) return;
     const HWND ok = GetDlgItem(IDOK);
-    if (ok != nullptr && g_buttonTexts.ok != nullptr) ::SetWindowTextW(ok, g_buttonTexts.ok);
-    const wchar_t* cancelText = ok != nullptr ? g_buttonTexts.cancel : g_buttonTexts.close;
+    if (ok != nullptr && buttonTexts.ok != nullptr) ::SetWindowTextW(ok, buttonTexts.ok);
+    const wchar_t* cancelText = ok != nullptr ? buttonTexts.cancel : buttonTexts.close;
     if (const HWND cancel = GetDlgItem(IDCANCEL); cancel != nullptr && cancelText != nullptr) {
         ::SetWindowTextW(cancel, cancelText);
     }

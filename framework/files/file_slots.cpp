@@ -19,8 +19,8 @@
 
 namespace {
 
-FileSlot g_slots[kFileSlotCount];
-wchar_t g_tempDirectory[kDirChars] = {};
+FileSlot fileSlots[kFileSlotCount];
+wchar_t tempDirectory[kDirChars] = {};
 
 // The critical section behind files_detail::LayerLock.
 class OpenLock {
@@ -35,7 +35,7 @@ class OpenLock {
   private:
     CRITICAL_SECTION cs_;
 };
-OpenLock g_openLock;
+OpenLock openLock;
 
 constexpr DWORD kFilenameTooLong = ERROR_FILENAME_EXCED_RANGE;
 
@@ -88,8 +88,8 @@ bool makeTemporaryIn(const wchar_t* dir, wchar_t* out) {
 // hold one; the target itself is then written.
 bool makeTemporary(const wchar_t* target, wchar_t* out) {
     wchar_t dir[kDirChars] = {};
-    if (g_tempDirectory[0]) {
-        std::wmemcpy(dir, g_tempDirectory, kDirChars);
+    if (tempDirectory[0]) {
+        std::wmemcpy(dir, tempDirectory, kDirChars);
         if (!pathDirForm(dir, kDirChars)) dir[0] = 0;
     } else {
         const DWORD n = GetTempPathW(kDirChars, dir);
@@ -209,15 +209,15 @@ bool openLocked(FileSlot& s, const wchar_t* path, unsigned flags) {
 
 namespace files_detail {
 FileSlot* slotTable() noexcept {
-    return g_slots;
+    return fileSlots;
 }
 
 LayerLock::LayerLock() noexcept {
-    g_openLock.enter();
+    openLock.enter();
 }
 
 LayerLock::~LayerLock() {
-    g_openLock.leave();
+    openLock.leave();
 }
 } // namespace files_detail
 
@@ -229,7 +229,7 @@ bool fileOpen(FileHandle& h, const wchar_t* path, unsigned flags) noexcept {
     LayerLock lock;
     lastFileError = 0;
     FileSlot* slot = nullptr;
-    for (FileSlot& s : g_slots)
+    for (FileSlot& s : fileSlots)
         if (!(s.state & kSlotInUse)) {
             slot = &s;
             break;
@@ -324,7 +324,7 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
 
 int fileCloseAll() noexcept {
     int closed = 0;
-    for (FileSlot& s : g_slots) {
+    for (FileSlot& s : fileSlots) {
         if (!(s.state & kSlotInUse)) continue;
         FileHandle h = &s;
         fileClose(h, true);
@@ -335,14 +335,14 @@ int fileCloseAll() noexcept {
 
 int fileOpenCount() noexcept {
     int n = 0;
-    for (const FileSlot& s : g_slots)
+    for (const FileSlot& s : fileSlots)
         if (s.state & kSlotInUse) ++n;
     return n;
 }
 
 bool setTempDirectory(const wchar_t* path) noexcept {
     if (!path || std::wcslen(path) > static_cast<std::size_t>(kDirChars - 1)) return false;
-    std::wmemcpy(g_tempDirectory, path, std::wcslen(path) + 1);
+    std::wmemcpy(tempDirectory, path, std::wcslen(path) + 1);
     return true;
 }
 

@@ -8,11 +8,11 @@
 using namespace files_detail;
 
 namespace {
-FileHandle g_handles[kHandleTableSize] = {};
+FileHandle handles[kHandleTableSize] = {};
 } // namespace
 
 FileHandle* openHandle(const wchar_t* path, unsigned flags) noexcept {
-    for (FileHandle& entry : g_handles) {
+    for (FileHandle& entry : handles) {
         if (entry) continue;
         return fileOpen(entry, path, flags) ? &entry : nullptr;
     }
