@@ -8,7 +8,6 @@
 #include "trace.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cinttypes>
 #include <cstdint>
@@ -16,18 +15,6 @@
 
 namespace pl2 {
 namespace {
-
-constexpr std::array<std::uint8_t, 14> kBudgets = {
-    10,  // 0 handshake
-    100, // 1 disconnect
-    1,   1,
-    100, // 4 refresh
-    1,   // 5 relay window
-    1,   1, 1, 1, 1,
-    1, // 11 server version
-    1, // 12 end server
-    1, // 13 restart
-};
 
 // The client's alive counter, read at every one-second step of a wait: a server that has not
 // changed it for kServerSilentMs, or has written 0, is gone, whatever the listener is doing.
@@ -130,7 +117,20 @@ std::int32_t exchangeOwned(const CommonHandlesCopy& common, const Requester& req
 } // namespace
 
 std::uint8_t replyBudget(std::uint32_t command) noexcept {
-    return command < kBudgets.size() ? kBudgets[command] : 1;
+    switch (command) {
+    case plwire::kCmdHandshake:
+        return 10;
+    case plwire::kCmdDisconnect:
+        return 100;
+    case plwire::kCmdRefresh:
+        return 100;
+    case plwire::kCmdRelayWindow:
+    case plwire::kCmdServerVersion:
+    case plwire::kCmdEndServer:
+    case plwire::kCmdRestart:
+    default:
+        return 1; // and every command this library does not know by name
+    }
 }
 
 Requester currentRequester() noexcept {
