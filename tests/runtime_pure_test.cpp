@@ -98,9 +98,9 @@ TEST(WindowPositionText, ParseFormatAndWorkArea) {
     EXPECT_FALSE(parseWindowPosition(L"", p));
 
     wchar_t text[64];
-    formatWindowPosition({1, 1, 10, 20, 300, 200}, text, 64);
+    formatWindowPosition({true, kShownMinimised, 10, 20, 300, 200}, text, 64);
     EXPECT_STREQ(text, L"0 10 20 300 200") << "minimised is stored as not maximised";
-    formatWindowPosition({1, 2, -10, 20, 300, 200}, text, 64);
+    formatWindowPosition({true, kShownMaximised, -10, 20, 300, 200}, text, 64);
     EXPECT_STREQ(text, L"1 -10 20 300 200");
 
     const WorkArea work{0, 0, 1920, 1040};
@@ -112,7 +112,7 @@ TEST(WindowPositionText, ParseFormatAndWorkArea) {
                  {-720, 0, 800, -720, 0},
                  {1840, 1020, 800, 1840, 1020}};
     for (const auto& c : cases) {
-        WindowPosition w{0, 0, c.left, c.top, c.width, 600};
+        WindowPosition w{false, kShownNormal, c.left, c.top, c.width, 600};
         keepOnWorkArea(w, work);
         EXPECT_EQ(w.left, c.expectedLeft) << c.left;
         EXPECT_EQ(w.top, c.expectedTop) << c.top;

@@ -138,7 +138,7 @@ void iniCheck(const wchar_t* dir) {
     bool found = readStoredPosition(read);
     report("ini read %d %d %d %d %d %d", found ? 1 : 0, read.state, read.left, read.top, read.width,
            read.height);
-    WindowPosition written{1, 2, 10, 20, 300, 200};
+    WindowPosition written{true, kShownMaximised, 10, 20, 300, 200};
     writeStoredPosition(written);
 }
 

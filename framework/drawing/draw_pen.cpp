@@ -40,7 +40,7 @@ void SetDrawMode(DrawSurface* s, int mode) noexcept {
     SurfaceState& st = *s->state;
     if (mode == st.penMode || (!hasDc(s) && !(s->drawFlags & kDrawOpenGl))) return;
     bool wasXor = st.penMode == kPenModeXor;
-    st.penMode = static_cast<uint8_t>(mode);
+    st.penMode = static_cast<PenMode>(mode);
     if (s->drawFlags & kDrawOpenGl) {
         if (wasXor != (mode == kPenModeXor)) st.penValid = 0;
     } else if (mode >= 1 && mode <= 4) {

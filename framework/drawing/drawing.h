@@ -18,11 +18,6 @@ constexpr uint8_t kDrawOpenGl = 0x40;
 constexpr uint8_t kDrawnWithOpenGl = 0x80;
 constexpr uint16_t kDrawKindNoClipRegion = 4;
 
-// Pen modes (SurfaceState::penMode).
-constexpr uint8_t kPenModeCopy = 2;
-constexpr uint8_t kPenModeXor = 4;
-constexpr uint8_t kPenModeCapture = 5;
-
 // Join flags (SurfaceState::joinFlags).
 constexpr uint32_t kLineStartCap = 0x20000;
 constexpr uint32_t kLineEndCap = 0x40000;

@@ -17,6 +17,17 @@ class CTR_View;
 struct DrawSurface;
 
 // The state a surface draws with; a paint pushes a temporary one on top of it.
+// Draw modes of SurfaceState::penMode, by the numbers the drawing calls take: 1 to 3 draw by
+// copying (kPenModeCopy is the one the framework sets), 4 combines with the XOR key, 5 marks an
+// OpenGL capture in progress.
+enum PenMode : uint8_t {
+    kPenModeCopyLow = 1,
+    kPenModeCopy = 2,
+    kPenModeCopyHigh = 3,
+    kPenModeXor = 4,
+    kPenModeCapture = 5,
+};
+
 struct SurfaceState {
     COLORREF drawColour = 0xC0C0C0;
     COLORREF textColour = 0xC0C0C0;
@@ -44,7 +55,7 @@ struct SurfaceState {
     // Drawing primitives (drawing.h): pen and mode.
     COLORREF requestedColour = 0xFFFFFF;
     COLORREF keyUsed = 0;
-    uint8_t penMode = 2;    // 1..3 copy, 4 XOR, 5 OpenGL capture in progress
+    PenMode penMode = kPenModeCopy;
     uint32_t joinFlags = 0; // 0x20000 cap at the start, 0x40000 at the end of a wide line
     uint8_t penHalfWidth = 0;
     int16_t dashPattern = -1;
