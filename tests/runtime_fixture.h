@@ -32,7 +32,7 @@ class RuntimeWindowTest : public ::testing::Test {
 
     void SetUp() override {
         FlushEvents();
-        runtimeFlags().closing = 0;
+        runtimeFlags().closing = false;
         CCreateContext context;
         context.m_pNewViewClass = &createObject<TestView, CView>;
         frame = new CTR_FrameWnd();

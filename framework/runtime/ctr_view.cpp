@@ -29,11 +29,11 @@ void CTR_View::OnDraw(CDC* dc) {
 }
 
 void CTR_View::OnBeginPrinting(CDC*, CPrintInfo* info) {
-    if (info && info->m_bPreview) runtimeFlags().printPreview = 1;
+    if (info && info->m_bPreview) runtimeFlags().printPreview = true;
 }
 
 void CTR_View::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CView* view) {
-    runtimeFlags().printPreview = 0;
+    runtimeFlags().printPreview = false;
     CView::OnEndPrintPreview(dc, info, point, view);
 }
 

@@ -65,7 +65,7 @@ int32_t queryClose() {
 void closeRequest() {
     if (!queryClose()) return;
     postSystemEvent(kSystemTerminate);
-    runtimeFlags().closing = 1;
+    runtimeFlags().closing = true;
 }
 
 LRESULT translateMessageHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l) {
@@ -139,7 +139,7 @@ LRESULT queryEndSessionHandler(ScreenWindow*, UINT, WPARAM, LPARAM) {
 LRESULT endSessionHandler(ScreenWindow*, UINT, WPARAM w, LPARAM) {
     if (w) {
         postSystemEvent(kSystemTerminate);
-        runtimeFlags().closing = 1;
+        runtimeFlags().closing = true;
     }
     return kMessageNotHandled;
 }

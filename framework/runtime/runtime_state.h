@@ -24,8 +24,8 @@ inline uint32_t closeCommand() noexcept {
 }
 
 struct RuntimeFlags {
-    uint8_t applicationActive = 1;
-    uint8_t closing = 0; // set once a terminate has been posted for the end
-    uint8_t printPreview = 0;
+    bool applicationActive = true;
+    bool closing = false; // set once a terminate has been posted for the end
+    bool printPreview = false;
 };
 RuntimeFlags& runtimeFlags() noexcept;

@@ -103,7 +103,7 @@ void stopServer() noexcept {
         AfxMessageBox(uiText(L"NSVR"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    state.stoppedByUser = 1;
+    state.stoppedByUser = true;
     showState();
 }
 
@@ -143,7 +143,7 @@ void startAsService() noexcept {
 
 void toggleTopmost() noexcept {
     UtilState& state = utilState();
-    state.topmost = state.topmost ? 0 : 1;
+    state.topmost = !state.topmost;
     SetWindowPos(mainWindow(), state.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

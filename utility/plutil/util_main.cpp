@@ -147,7 +147,7 @@ void takeServiceAnswer() noexcept {
     if (state.serviceAnswerTaken) return;
     const ServiceAnswer answer = awaitServiceAnswer();
     if (answer == ServiceAnswer::kPending) return;
-    state.serviceAnswerTaken = 1;
+    state.serviceAnswerTaken = true;
     if (answer != ServiceAnswer::kRegistered) return;
     state.serviceInstalled = ServiceState::kCheckAgain;
     state.serviceState = ServiceState::kCheckAgain;

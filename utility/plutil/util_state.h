@@ -19,18 +19,18 @@ enum class ServiceState : uint8_t {
 struct UtilState {
     ServiceState serviceInstalled = ServiceState::kDisabled; // kCheckAgain: registered at start
     ServiceState serviceState = ServiceState::kDisabled;
-    uint8_t topmost = 0;
+    bool topmost = false;
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
-    uint8_t stoppedByUser = 0;      // the user ended the server: its loss starts no reconnecting
-    uint8_t serviceAnswerTaken = 0; // the service question's answer has been applied
+    bool stoppedByUser = false;      // the user ended the server: its loss starts no reconnecting
+    bool serviceAnswerTaken = false; // the service question's answer has been applied
     // What the status bar tells the user (util_status.cpp).
-    uint8_t connected = 0;
-    uint8_t versionKnown = 0; // serverVersion was asked of the server of this connection
+    bool connected = false;
+    bool versionKnown = false; // serverVersion was asked of the server of this connection
     int32_t serverVersion = 0;
     uint32_t reconnectAttempts = 0; // failed attempts since the reconnect timer started
-    uint8_t refreshDone = 0;
+    bool refreshDone = false;
     int32_t refreshResult = 0;
     SYSTEMTIME refreshTime{}; // local time
     wchar_t title[64] = L"PLUtil";

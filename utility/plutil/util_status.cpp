@@ -75,12 +75,12 @@ void noteConnection(int32_t result) noexcept {
         noteLoss();
         return;
     }
-    state.connected = 1;
+    state.connected = true;
     if (!state.versionKnown) {
         const int version = PL_GetSvrVersion();
         if (version >= 0) {
             state.serverVersion = version;
-            state.versionKnown = 1;
+            state.versionKnown = true;
         }
     }
     showState();
@@ -88,14 +88,14 @@ void noteConnection(int32_t result) noexcept {
 
 void noteLoss() noexcept {
     UtilState& state = utilState();
-    state.connected = 0;
-    state.versionKnown = 0;
+    state.connected = false;
+    state.versionKnown = false;
     showState();
 }
 
 void noteRefresh(int32_t result) noexcept {
     UtilState& state = utilState();
-    state.refreshDone = 1;
+    state.refreshDone = true;
     state.refreshResult = result;
     GetLocalTime(&state.refreshTime);
     showState();
