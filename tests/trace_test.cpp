@@ -22,7 +22,7 @@ namespace {
 // reach it through real cross-thread messages.
 class TestConsole {
   public:
-    explicit TestConsole(bool ready) : ready(ready) {
+    explicit TestConsole(bool ready) : ready_(ready) {
         thread_ = std::thread([this] { run(); });
         for (int i = 0; i < 1000 && window_ == nullptr && !failed_; ++i) Sleep(5);
         EXPECT_NE(window_.load(), nullptr) << "no console window (is there a display?)";
@@ -43,7 +43,7 @@ class TestConsole {
         auto* self = reinterpret_cast<TestConsole*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr && message == pl2::kTraceReadyQuery) {
             ++self->queries_;
-            return self->ready ? 1 : 0;
+            return self->ready_ ? 1 : 0;
         }
         if (self != nullptr && message == pl2::kTraceChunk) {
             ++self->chunks_;
@@ -83,7 +83,7 @@ class TestConsole {
         while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     }
 
-    const bool ready;
+    const bool ready_;
     std::atomic<HWND> window_{nullptr};
     std::atomic<bool> failed_{false};
     std::atomic<int> queries_{0}, chunks_{0};

@@ -34,7 +34,7 @@ std::uint32_t firstNumberOfThisRun() noexcept {
 } // namespace
 
 ClientTable::ClientTable(const ClientSettings& settings) noexcept
-    : settings(settings),
+    : settings_(settings),
       nextNumber_(settings.firstClient == 0 ? firstNumberOfThisRun() : settings.firstClient),
       level_(settings.level) {}
 
@@ -66,7 +66,7 @@ std::int32_t ClientTable::handshake(plwire::RequestBlock& block) {
     const auto free = std::find_if(clients_.begin(), clients_.end(),
                                    [](const Client& client) { return client.number == 0; });
     if (free == clients_.end()) return kResultTooManyClients;
-    if (settings.reuseNumbersForTests) {
+    if (settings_.reuseNumbersForTests) {
         const auto holder = std::find_if(clients_.begin(), clients_.end(),
                                          [](const Client& client) { return client.number != 0; });
         if (holder != clients_.end()) {
@@ -77,11 +77,11 @@ std::int32_t ClientTable::handshake(plwire::RequestBlock& block) {
     }
 
     std::uint32_t number = takeNumber();
-    DWORD error = free->objects.create(number, settings.localNames, fault_, settings.traceLevel);
+    DWORD error = free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel);
     for (std::uint32_t skipped = 0; error == ERROR_ALREADY_EXISTS && skipped < kMaxNumbersSkipped;
          ++skipped) {
         number = takeNumber();
-        error = free->objects.create(number, settings.localNames, fault_, settings.traceLevel);
+        error = free->objects.create(number, settings_.localNames, fault_, settings_.traceLevel);
     }
     if (error != 0) {
         std::fprintf(stderr, "PLServer: cannot create the objects of client %u (error %lu)\n",
@@ -122,12 +122,12 @@ void ClientTable::tick(ULONGLONG now) noexcept {
         }
         // Without a block there is no heartbeat either: such a client goes the same way. `now`
         // was read before the lock, so a handshake in between can lie after it.
-        if (now <= client.heartbeatSeenAt || now - client.heartbeatSeenAt < settings.dropAfterMs)
+        if (now <= client.heartbeatSeenAt || now - client.heartbeatSeenAt < settings_.dropAfterMs)
             continue;
-        if (settings.verbose) {
+        if (settings_.verbose) {
             std::printf("client %u dropped: no heartbeat for %u ms\n",
                         static_cast<unsigned>(client.number),
-                        static_cast<unsigned>(settings.dropAfterMs));
+                        static_cast<unsigned>(settings_.dropAfterMs));
             std::fflush(stdout);
         }
         // A listener that is only stuck learns from alive = 0 that it has lost the server.
@@ -258,7 +258,7 @@ void ClientTable::setHandshakeFault(HandshakeFault fault) noexcept {
 
 void ClientTable::resetHandshake() noexcept {
     std::lock_guard guard(lock_);
-    level_ = settings.level;
+    level_ = settings_.level;
     fault_ = HandshakeFault::kNone;
 }
 

@@ -88,7 +88,7 @@ class ClientTable {
     template <typename Action>
     ClientStatus withClient(std::uint32_t number, bool needBlock, bool needEvent, Action action);
 
-    const ClientSettings settings;
+    const ClientSettings settings_;
     mutable std::mutex lock_;
     std::array<Client, kMaxClients> clients_;
     std::uint32_t nextNumber_;
