@@ -205,7 +205,7 @@ TEST_F(PanelsTest, DockedPanelsFollowTheFrame) {
     RECT client;
     frame->GetClientRect(&client);
     POINT nearRight{client.right - 5, client.bottom / 2};
-    EXPECT_EQ(left.DockBarNearest(nearRight), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(left.dockBarNearest(nearRight), AFX_IDW_DOCKBAR_RIGHT);
     left.SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 50));
     POINT inPanel = nearRight;
     MapWindowPoints(frame->m_hWnd, left.m_hWnd, &inPanel, 1);
