@@ -6,7 +6,7 @@
 namespace {
 
 // Deleted only when the process's statics go, after every dialog that used it.
-plwin::UniqueGdiObject<HFONT> stdFont;
+plwin::UniqueFont stdFont;
 bool stdFontStillPending = true;
 
 } // namespace

@@ -80,7 +80,7 @@ class CDialogEx : public CDialog {
   public:
     using CDialog::CDialog;
     static constexpr COLORREF kNoColour = 0xFFFFFFFF;
-    // The colour of the dialog's background and of its static texts; noColour returns to the
+    // The colour of the dialog's background and of its static texts; kNoColour returns to the
     // system's colours.
     void SetBackgroundColor(COLORREF colour, BOOL repaint = TRUE) noexcept;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT type) override;

@@ -19,7 +19,7 @@ class CMFCStatusBar : public CControlBar {
     // frame's layout at the edge the style's alignment names (the bottom by default).
     virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                         UINT id = AFX_IDW_STATUS_BAR);
-    // Replaces the panes; FALSE for more than maxPanes or without a window.
+    // Replaces the panes; FALSE for more than kMaxPanes or without a window.
     BOOL SetIndicators(const UINT* ids, int count);
     int GetCount() const noexcept { return paneCount_; }
     UINT GetItemID(int index) const noexcept;
