@@ -120,7 +120,7 @@ TEST_F(Connect, OnlyOneListenerRunsAfterTheServerWasAskedToEnd) {
     ASSERT_EQ(server.control(("notify " + std::to_string(first) + " 5 5").c_str()), "OK");
     ASSERT_EQ(server.control(("notify " + second + " 3 3").c_str()), "OK");
     ASSERT_TRUE(NotificationRecorder::instance().waitFor(1, 3000));
-    Sleep(700);
+    Sleep(700); // time for the old number's notification, which must not come
     const std::vector<Delivery> expected = {{false, 3, 3}};
     EXPECT_EQ(NotificationRecorder::instance().snapshot(), expected);
 }

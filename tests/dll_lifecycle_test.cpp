@@ -4,6 +4,7 @@
 #include "machine_settings.h"
 #include "pl_wire.h"
 #include "server_process.h"
+#include "trace_console.h"
 
 #include <windows.h>
 
@@ -89,40 +90,19 @@ TEST(DllLifecycle, TraceLinesOfConnectLossAndReconnectReachTheConsole) {
               ERROR_SUCCESS);
     RegSetValueExA(key, "protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring log =
-        std::wstring(temp) + L"pl_trace_" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(log.c_str());
-    const pltest::Child console = pltest::startSibling(L"tracecon.exe", L"--log \"" + log + L"\"");
-    ASSERT_TRUE(console);
-    HWND window = nullptr;
-    for (int i = 0; i < 100 && window == nullptr; ++i, Sleep(50))
-        window = FindWindowW(nullptr, L"StdOut1");
-    ASSERT_NE(window, nullptr);
+    pltest::TraceConsole console;
+    ASSERT_TRUE(console.ready());
 
     {
         ServerProcess server;
         ASSERT_TRUE(server.start(L"--client-trace 1"));
         EXPECT_EQ(runLifecycle(server, L"reconnect"), 0);
     }
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(console.process.get(), 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(console.close());
     RegDeleteValueA(key, "protocol");
     RegCloseKey(key);
 
-    std::string text;
-    {
-        plwin::UniqueFile file(CreateFileW(log.c_str(), GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(file);
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
-            text.append(buffer, read);
-    }
-    DeleteFileW(log.c_str());
+    const std::string text = console.contents();
     const std::size_t init = text.find("DLL32:init (");
     const std::size_t ended = text.find("DLL:Thread ended \r\n");
     const std::size_t reinit = text.find("DLL32:reinit!!! (");

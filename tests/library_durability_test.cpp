@@ -3,9 +3,11 @@
 // the repair gives back what killed writers left, refused while anyone has the library open.
 #include "file_layer.h"
 #include "files_test_support.h"
+#include "layer_members.h"
 #include "library/library.h"
 #include "library_audit.h"
 #include "child_process.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +22,6 @@ using files_test::backdate;
 using files_test::ScratchDir;
 using library_test::auditLibrary;
 using library_test::LibraryAudit;
-
-// Waits at most timeoutMs for `done`, looking every millisecond.
-template <typename Done> bool waitFor(Done done, DWORD timeoutMs) {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(1);
-    }
-    return true;
-}
 
 void kill(pltest::Child& child) {
     TerminateProcess(child.process.get(), 9);
@@ -46,21 +38,9 @@ class LibraryDurability : public ::testing::Test {
     }
     std::wstring member(const std::wstring& name) const { return lib + L"\\" + name; }
     bool put(const std::wstring& name, const std::string& text, unsigned flags = FO_WRITE) {
-        FileHandle h = nullptr;
-        if (!fileOpen(h, member(name).c_str(), flags)) return false;
-        const int n = fileWrite(h, text.data(), static_cast<int>(text.size()));
-        return fileClose(h) && n == static_cast<int>(text.size());
+        return files_test::putThroughLayer(member(name), text, flags);
     }
-    std::string get(const std::wstring& name) {
-        FileHandle h = nullptr;
-        if (!fileOpen(h, member(name).c_str(), FO_READ))
-            return "<" + std::to_string(lastFileError) + ">";
-        std::string out(static_cast<std::size_t>(fileSize(h)), '\0');
-        const int n = out.empty() ? 0 : fileRead(h, out.data(), static_cast<int>(out.size()));
-        fileClose(h);
-        out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-        return out;
-    }
+    std::string get(const std::wstring& name) { return files_test::getThroughLayer(member(name)); }
 };
 
 TEST_F(LibraryDurability, AFileThatIsNoLibraryGivesItsOwnCodeEverywhere) {
@@ -113,7 +93,7 @@ TEST_F(LibraryDurability, AProcessKilledInsideLibCreateLeavesTheNameFree) {
         while (FindNextFileW(search.get(), &fd));
         return false;
     };
-    const bool wrote = waitFor(wroteSomething, 20000);
+    const bool wrote = pltest::waitUntil(wroteSomething, 20000, 1);
     kill(creator);
     ASSERT_TRUE(wrote);
 
@@ -164,7 +144,7 @@ TEST_F(LibraryDurability, RepairGivesBackWhatKilledWritersLeft) {
         pltest::Child writer =
             pltest::startSibling(L"library_peer.exe", L"scribble \"" + lib + L"\" " + progressName);
         ASSERT_TRUE(writer);
-        const bool busy = waitFor([&] { return *progress >= 1 + kills % 3; }, 20000);
+        const bool busy = pltest::waitUntil([&] { return *progress >= 1 + kills % 3; }, 20000, 1);
         kill(writer);
         ASSERT_TRUE(busy) << "kill " << kills;
         before = auditLibrary(files_test::readBytes(lib));

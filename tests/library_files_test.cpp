@@ -3,6 +3,7 @@
 // the write lock between processes, sharing, claiming, owners and enumeration.
 #include "file_layer.h"
 #include "files_test_support.h"
+#include "layer_members.h"
 #include "library/library.h"
 #include "library_test_content.h"
 #include "child_process.h"
@@ -36,21 +37,9 @@ class LibraryFiles : public ::testing::Test {
     std::wstring member(const std::wstring& name) const { return lib + L"\\" + name; }
 
     bool put(const std::wstring& name, const std::string& text, unsigned flags = FO_WRITE) {
-        FileHandle h = nullptr;
-        if (!fileOpen(h, member(name).c_str(), flags)) return false;
-        const int n = fileWrite(h, text.data(), static_cast<int>(text.size()));
-        return fileClose(h) && n == static_cast<int>(text.size());
+        return files_test::putThroughLayer(member(name), text, flags);
     }
-    std::string get(const std::wstring& name) {
-        FileHandle h = nullptr;
-        if (!fileOpen(h, member(name).c_str(), FO_READ))
-            return "<" + std::to_string(lastFileError) + ">";
-        std::string out(static_cast<std::size_t>(fileSize(h)), '\0');
-        const int n = fileRead(h, out.data(), static_cast<int>(out.size()));
-        fileClose(h);
-        out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-        return out;
-    }
+    std::string get(const std::wstring& name) { return files_test::getThroughLayer(member(name)); }
     // Opens and keeps the handle; lastFileError when refused (0 when accepted).
     std::uint32_t openHeld(const std::wstring& name, unsigned flags, FileHandle& h) {
         h = nullptr;

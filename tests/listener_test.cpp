@@ -7,6 +7,7 @@
 #include "notification_recorder.h"
 #include "pl2dll.h"
 #include "server_process.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ TEST_F(Listener, WithoutWindowOrCallbackFieldsAreClearedUndelivered) {
     ASSERT_EQ(PL_Init(nullptr), 0); // connected already: only replaces the callback
     ASSERT_EQ(control("relay " + client + " 3 4"), "OK");
     ASSERT_EQ(control("notify " + client + " 2 2"), "OK");
-    Sleep(1200);
+    // The listener's next cycle clears them; what it delivers, it delivers before that.
+    pltest::waitUntil([&] { return peek("pending") == 0 && peek("relay") == 0; }, 5000, 50);
     EXPECT_EQ(peek("pending"), 0);
     EXPECT_EQ(peek("relay"), 0);
     EXPECT_TRUE(recorder().snapshot().empty());
@@ -80,7 +82,8 @@ TEST_F(Listener, UnsignalledFieldsWaitButTraceLevelAndHeartbeatFollowEveryCycle)
     ASSERT_EQ(control("notify-quiet " + client + " 2 5"), "OK");
     ASSERT_EQ(control("tracelevel " + client + " 7"), "OK");
     const long heartbeat = peek("heartbeat");
-    Sleep(1600);
+    // Two cycles of the listener, counted by the heartbeat it writes in each.
+    pltest::waitUntil([&] { return peek("heartbeat") - heartbeat >= 2; }, 5000, 50);
     EXPECT_TRUE(recorder().snapshot().empty());
     EXPECT_GE(peek("heartbeat") - heartbeat, 2);
     EXPECT_EQ(traceLevel, 7);
@@ -241,7 +244,7 @@ TEST_F(Listener, UnInitDuringACallbackDeliversNothingMore) {
 
     EXPECT_EQ(PL_UnInit(), 0);
     SetEvent(release);
-    Sleep(700);
+    Sleep(700); // time for the pending slot's delivery, which must not come
     const std::vector<Delivery> expected = {{false, 1, 0}};
     EXPECT_EQ(recorder().snapshot(), expected);
     EXPECT_EQ(control("clients"), "OK");

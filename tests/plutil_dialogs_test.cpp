@@ -193,7 +193,7 @@ TEST_F(PLUtilDialogs, OkStoresTheProtectedAccountThatTheHandshakeSends) {
     typeInto(dialog, 1022, password);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
-    Sleep(500);
+    Sleep(500); // time for a store, which must not come
     DWORD type = 0;
     EXPECT_TRUE(storedAccount(type).empty());
 

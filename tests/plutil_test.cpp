@@ -3,6 +3,7 @@
 // real menu commands and keys; what the user and the server see is checked.
 #include "plutil_harness.h"
 #include "server_process.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,7 @@ class PLUtilTest : public ::testing::Test {
 };
 
 bool waitForService(DWORD state, DWORD ms = 15000) {
-    for (DWORD waited = 0; waited <= ms; waited += 50) {
-        if (serviceState() == state) return true;
-        Sleep(50);
-    }
-    return false;
+    return pltest::waitUntil([&] { return serviceState() == state; }, ms, 50);
 }
 
 // Every thread of a process of the prefix held still for as long as the object lives: the service

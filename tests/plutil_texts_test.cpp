@@ -2,6 +2,8 @@
 // plutil_en.txt English): within the first menu no two items share an access key, in either
 // language, in English the items that open a dialog end in "…" (the German texts are the fixed
 // defaults and stay as they are), and both files have every key.
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,13 +16,6 @@
 #include <utility>
 
 namespace {
-
-std::wstring besideThisProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
 
 // The entries of a UTF-16LE options file by key ("1002" -> "&Refresh").
 std::map<std::wstring, std::wstring> readEntries(const std::wstring& path) {
@@ -58,7 +53,7 @@ TEST(PLUtilTexts, TheFirstMenusItemsHaveAccessKeysOfTheirOwnInBothLanguages) {
                                         L"1009", L"1001", L"9997"};
     for (const wchar_t* file : {L"plutil.txt", L"plutil_en.txt"}) {
         SCOPED_TRACE(std::string(file, file + std::wcslen(file)));
-        const auto entries = readEntries(besideThisProgram(file));
+        const auto entries = readEntries(pltest::siblingPath(file));
         std::map<wchar_t, std::wstring> owners;
         for (const wchar_t* key : firstMenu) {
             ASSERT_EQ(entries.count(key), 1u);
@@ -72,7 +67,7 @@ TEST(PLUtilTexts, TheFirstMenusItemsHaveAccessKeysOfTheirOwnInBothLanguages) {
 }
 
 TEST(PLUtilTexts, EnglishItemsThatOpenADialogEndInAnEllipsis) {
-    const auto entries = readEntries(besideThisProgram(L"plutil_en.txt"));
+    const auto entries = readEntries(pltest::siblingPath(L"plutil_en.txt"));
     for (const wchar_t* key : {L"1011", L"1007"}) {
         ASSERT_EQ(entries.count(key), 1u);
         const std::wstring& text = entries.at(key);
@@ -83,8 +78,8 @@ TEST(PLUtilTexts, EnglishItemsThatOpenADialogEndInAnEllipsis) {
 
 // A text that one language's file lacks shows the German default to the other language's users.
 TEST(PLUtilTexts, BothLanguagesCarryTheSameKeys) {
-    const auto german = readEntries(besideThisProgram(L"plutil.txt"));
-    const auto english = readEntries(besideThisProgram(L"plutil_en.txt"));
+    const auto german = readEntries(pltest::siblingPath(L"plutil.txt"));
+    const auto english = readEntries(pltest::siblingPath(L"plutil_en.txt"));
     ASSERT_FALSE(german.empty());
     for (const auto& [one, other] : {std::pair{&german, &english}, std::pair{&english, &german}}) {
         for (const auto& entry : *one)

@@ -1,6 +1,8 @@
 // The icon the programs show for their files, read from each program as the shell reads it (the
 // first icon group): the product's icon in every size from 16 to 256 pixels, so that no view
 // scales a small one up.
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,13 +12,6 @@
 #include <string>
 
 namespace {
-
-std::wstring besideThisProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
 
 #pragma pack(push, 2)
 struct GroupIconEntry {
@@ -62,7 +57,7 @@ TEST(ProgramIcon, EveryShippedProgramShowsTheProductIconInEverySize) {
     for (const wchar_t* program : {L"PLUtil.exe", L"PLServer.exe", L"plsrvctl.exe", L"tracecon.exe",
                                    L"plctl.exe", L"plcheck.exe"}) {
         SCOPED_TRACE(std::string(program, program + std::wcslen(program)));
-        EXPECT_EQ(iconSizes(besideThisProgram(program)), expected);
+        EXPECT_EQ(iconSizes(pltest::siblingPath(program)), expected);
     }
 }
 

@@ -1,6 +1,8 @@
 // The application manifests of the programs, read from each program file as Windows reads them at
 // its start (resource 1 of type RT_MANIFEST): common controls 6, Windows 7 to 11, asInvoker, and
 // the DPI awareness each declares.
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,13 +10,6 @@
 #include <string>
 
 namespace {
-
-std::wstring besideThisProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
 
 // The manifest's text, or "" when the program has none.
 std::string manifestOf(const std::wstring& path) {
@@ -51,7 +46,7 @@ TEST(ProgramManifest, EveryProgramDeclaresCommonControlsSixItsWindowsAndItsDpiAw
     };
     for (const Program& program : programs) {
         SCOPED_TRACE(program.label);
-        const std::string manifest = manifestOf(besideThisProgram(program.file));
+        const std::string manifest = manifestOf(pltest::siblingPath(program.file));
         ASSERT_FALSE(manifest.empty()) << "no manifest";
         for (const char* part : everywhere)
             EXPECT_NE(manifest.find(part), std::string::npos) << part;

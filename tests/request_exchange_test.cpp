@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "client_test_support.h"
 #include "exchange.h"
+#include "named_objects.h"
 #include "reference_server.h"
 #include "server_process.h"
 
@@ -138,7 +139,13 @@ TEST_F(RequestExchange, MutexHeldByAnotherProcessTimesOutWithoutTouchingTheBlock
     EXPECT_EQ(area.block()->command, 0xDEADu);
     EXPECT_EQ(area.block()->result, 77);
 
-    Sleep(1700); // the server lets go of the mutex
+    // Until the server lets go of the mutex when its hold ends: taken and given back here once.
+    plwin::UniqueHandle mutex(
+        OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
+    ASSERT_TRUE(mutex);
+    const DWORD taken = WaitForSingleObject(mutex.get(), 5000);
+    ASSERT_TRUE(taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) << taken;
+    ReleaseMutex(mutex.get());
     EXPECT_EQ(simpleRequest(plwire::kCmdRefresh, 0), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "reference_server.h"
 #include "server_process.h"
 #include "settings_views.h"
+#include "trace_console.h"
 
 #include <windows.h>
 
@@ -35,18 +36,6 @@ void setString(HKEY key, const wchar_t* name, const std::wstring& value) {
     ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
-}
-
-std::string readFile(const std::wstring& path) {
-    std::string text;
-    plwin::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
-    char buffer[4096];
-    DWORD read = 0;
-    while (file && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    return text;
 }
 
 class SettingsView : public ::testing::Test {
@@ -92,17 +81,8 @@ TEST_F(SettingsView, LibraryReadsTheServersSettingsFromTheThirtyTwoBitView) {
     }
     pltest::removeOtherViewSettings();
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring log =
-        std::wstring(temp) + L"pl_view_trace_" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(log.c_str());
-    const pltest::Child console = pltest::startSibling(L"tracecon.exe", L"--log \"" + log + L"\"");
-    ASSERT_TRUE(console);
-    HWND window = nullptr;
-    for (int i = 0; i < 100 && window == nullptr; ++i, Sleep(50))
-        window = FindWindowW(nullptr, L"StdOut1");
-    ASSERT_NE(window, nullptr);
+    pltest::TraceConsole console(L"pl_view_trace_");
+    ASSERT_TRUE(console.ready());
 
     std::string output;
     {
@@ -111,10 +91,8 @@ TEST_F(SettingsView, LibraryReadsTheServersSettingsFromTheThirtyTwoBitView) {
         output = pltest::siblingOutput(L"plctl.exe",
                                        L"text -102 reg PLViewProbe reg Local listen 1", 30000);
     }
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(console.process.get(), 10000), WAIT_OBJECT_0);
-    const std::string trace = readFile(log);
-    DeleteFileW(log.c_str());
+    EXPECT_TRUE(console.close());
+    const std::string trace = console.contents();
 
     const std::wstring program = pltest::siblingPath(L"PLServer.exe");
     const std::string folder = narrow(program.substr(0, program.find_last_of(L'\\')));

@@ -1,6 +1,7 @@
 // The version resources of the shipped binaries, read the way Windows reads them for a file's
 // properties: the numbers and texts of the one project version, in an English and a German block
 // that the translation table names, each with the copyright line.
+#include "child_process.h"
 #include "pl_version.h"
 
 #include <windows.h>
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring besideThisProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
-}
 
 class VersionResource {
   public:
@@ -86,7 +80,7 @@ TEST(VersionResource, EveryShippedBinaryCarriesTheProjectVersionInEnglishAndGerm
                                  Binary{L"plctl.exe", "plctl.exe", VFT_APP},
                                  Binary{L"plcheck.exe", "plcheck.exe", VFT_APP}}) {
         SCOPED_TRACE(binary.label);
-        const VersionResource resource(besideThisProgram(binary.name));
+        const VersionResource resource(pltest::siblingPath(binary.name));
         ASSERT_TRUE(resource.present());
         const VS_FIXEDFILEINFO* fixed = resource.fixed();
         ASSERT_NE(fixed, nullptr);

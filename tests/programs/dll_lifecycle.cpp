@@ -6,7 +6,7 @@
 #include "control_client.h"
 #include "pl_wire.h"
 
-#include "support/export_name.h"
+#include "export_name.h"
 
 #include <windows.h>
 

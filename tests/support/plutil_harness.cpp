@@ -1,9 +1,10 @@
-// The test-side half of driving PLUtil: trace console, service, utility process, scratch folders.
+// The test-side half of driving PLUtil: service, utility process, scratch folders.
 #include "plutil_harness.h"
 
-#include <fstream>
+#include "wait_until.h"
+
+#include <cstdio>
 #include <regex>
-#include <sstream>
 
 namespace plutiltest {
 namespace {
@@ -29,53 +30,6 @@ bool hasView(HWND window) {
 
 } // namespace
 
-TraceConsole::TraceConsole() : path_(tempFile(L"plutil_trace_") + L".log") {
-    DeleteFileW(path_.c_str());
-    console_ = pltest::startSibling(L"tracecon.exe", L"--log \"" + path_ + L"\"");
-    for (int i = 0; i < 200 && !ready(); ++i) Sleep(25);
-}
-
-TraceConsole::~TraceConsole() {
-    if (HWND window = FindWindowW(nullptr, L"StdOut1")) PostMessageW(window, WM_CLOSE, 0, 0);
-    if (console_ && WaitForSingleObject(console_.process.get(), 5000) != WAIT_OBJECT_0)
-        TerminateProcess(console_.process.get(), 1);
-    DeleteFileW(path_.c_str());
-}
-
-bool TraceConsole::ready() const {
-    return FindWindowW(nullptr, L"StdOut1") != nullptr;
-}
-
-std::vector<std::string> TraceConsole::lines() const {
-    std::vector<std::string> result;
-    std::ifstream in(std::string(path_.begin(), path_.end()), std::ios::binary);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        result.push_back(l);
-    }
-    return result;
-}
-
-std::string TraceConsole::text() const {
-    std::string all;
-    for (const std::string& l : lines()) all += l + "\n";
-    return all;
-}
-
-int TraceConsole::count(const std::string& line) const {
-    int n = 0;
-    for (const std::string& l : lines()) n += l == line ? 1 : 0;
-    return n;
-}
-
-bool TraceConsole::waitFor(const std::string& line, int times, DWORD ms) const {
-    for (DWORD waited = 0; waited <= ms; waited += 50) {
-        if (count(line) >= times) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 void setLanguage(const wchar_t* id) {
     HKEY raw = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Torvane", 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -93,6 +47,7 @@ void setLanguage(const wchar_t* id) {
 Utility::Utility(const std::wstring& exePath) {
     const std::wstring path = exePath.empty() ? pltest::siblingPath(kProbeName) : exePath;
     std::wstring line = L"\"" + path + L"\"";
+    startedAt_ = GetTickCount64();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -101,6 +56,9 @@ Utility::Utility(const std::wstring& exePath) {
         child_.process.reset(info.hProcess);
         CloseHandle(info.hThread);
         child_.id = info.dwProcessId;
+    } else {
+        std::fprintf(stderr, "starting %ls failed (error %lu)\n", path.c_str(),
+                     static_cast<unsigned long>(GetLastError()));
     }
 }
 
@@ -114,12 +72,30 @@ Utility::~Utility() {
 }
 
 HWND Utility::waitForFrame(DWORD ms) {
+    if (!child_) {
+        std::fprintf(stderr, "%ls was not started\n", kProbeName);
+        return nullptr;
+    }
     for (DWORD waited = 0; waited <= ms; waited += 25) {
         frame_ = pltest::findProcessWindow(child_.id, hasView);
         if (frame_) return frame_;
-        if (WaitForSingleObject(child_.process.get(), 25) == WAIT_OBJECT_0) break;
+        if (WaitForSingleObject(child_.process.get(), 25) == WAIT_OBJECT_0) {
+            reportEarlyEnd();
+            break;
+        }
     }
     return nullptr;
+}
+
+void Utility::reportEarlyEnd() const {
+    DWORD code = 0;
+    GetExitCodeProcess(child_.process.get(), &code);
+    std::fprintf(stderr,
+                 "%ls (process %lu) ended %llu ms after its start, before its frame: exit code %lu "
+                 "(0x%08lX)\n",
+                 kProbeName, static_cast<unsigned long>(child_.id),
+                 static_cast<unsigned long long>(GetTickCount64() - startedAt_),
+                 static_cast<unsigned long>(code), static_cast<unsigned long>(code));
 }
 
 long Utility::menuStates() const {
@@ -154,12 +130,12 @@ std::wstring Utility::statusText() const {
 
 bool Utility::waitForStatus(const std::wstring& pattern, std::wstring& last, DWORD ms) const {
     const std::wregex expected(pattern);
-    for (DWORD waited = 0; waited <= ms; waited += 50) {
-        last = statusText();
-        if (std::regex_match(last, expected)) return true;
-        Sleep(50);
-    }
-    return false;
+    return pltest::waitUntil(
+        [&] {
+            last = statusText();
+            return std::regex_match(last, expected);
+        },
+        ms, 50);
 }
 
 void Utility::command(UINT id) const {
@@ -206,12 +182,13 @@ BOOL CALLBACK matchDialog(HWND w, LPARAM p) {
 
 HWND Utility::waitForDialog(const wchar_t* title, DWORD ms, int controlId) const {
     DialogSearch search{child_.id, title, controlId, nullptr};
-    for (DWORD waited = 0; waited <= ms; waited += 25) {
-        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(25);
-    }
-    return nullptr;
+    pltest::waitUntil(
+        [&] {
+            EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        ms, 25);
+    return search.found;
 }
 
 long Utility::close() {

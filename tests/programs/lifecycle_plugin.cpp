@@ -2,7 +2,7 @@
 // its own, and frees the library again, all from pluginConnect. The host then unloads the plug-in.
 // Built twice for the same fixed address (lifecycle_plugin.dll and lifecycle_plugin_twin.dll), so
 // that a second plug-in would take the first one's place if the first one really went.
-#include "support/export_name.h"
+#include "export_name.h"
 
 #include <windows.h>
 

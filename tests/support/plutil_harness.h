@@ -1,41 +1,21 @@
-// Driving PLUtil from a test as a user and the server would: the trace console with its log
-// file, the reference server registered as the real service (started, stopped, killed), and the
+// Driving PLUtil from a test as a user and the server would: the trace console (trace_console.h),
+// the reference server registered as the real service (started, stopped, killed), and the
 // utility's probe build as a process of its own with its menus, keys and dialogs.
 #pragma once
 
 #include "child_process.h"
 #include "resource.h"
 #include "service_control.h"
+#include "trace_console.h"
 #include "unique_handle.h"
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 namespace plutiltest {
 
 using namespace pltest;
-
-// tracecon.exe --log FILE, started for one test and closed with it.
-class TraceConsole {
-  public:
-    TraceConsole();
-    ~TraceConsole();
-    TraceConsole(const TraceConsole&) = delete;
-    TraceConsole& operator=(const TraceConsole&) = delete;
-    [[nodiscard]] bool ready() const;
-    [[nodiscard]] std::vector<std::string> lines() const;
-    [[nodiscard]] int count(const std::string& line) const;
-    // All lines, one a line (for failure messages).
-    [[nodiscard]] std::string text() const;
-    // Waits until the line has come at least `times` times in all; false after ms.
-    bool waitFor(const std::string& line, int times = 1, DWORD ms = 30000) const;
-
-  private:
-    std::wstring path_;
-    pltest::Child console_;
-};
 
 // "LanguageID" under HKCU\Software\Torvane; null removes it.
 void setLanguage(const wchar_t* id);
@@ -72,8 +52,12 @@ class Utility {
     long close();
 
   private:
+    // On standard error: how long the process lived and the code it ended with.
+    void reportEarlyEnd() const;
+
     pltest::Child child_;
     HWND frame_ = nullptr;
+    ULONGLONG startedAt_ = 0;
 };
 
 // A fresh folder below the temporary folder with copies of the probe program and PL2DLL.dll.
