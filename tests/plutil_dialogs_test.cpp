@@ -428,8 +428,8 @@ TEST_F(PLUtilOptions, OptionsFileReplacesTextsByItsRulesInTheUsersLanguage) {
         const wchar_t* refresh;
         const wchar_t* font;
         const wchar_t* state;
-    } cases[] = {{L"1031", L"Neu laden", L"Schrift", L"Keine Verbindung"},
-                 {L"1033", L"Reload", L"System&Font", L"Nicht verbunden"}};
+    } cases[] = {{L"1031", L"Neu laden\tF5", L"Schrift", L"Keine Verbindung"},
+                 {L"1033", L"Reload\tF5", L"System&Font", L"Nicht verbunden"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.language)));
         setLanguage(c.language);
@@ -466,14 +466,14 @@ TEST_F(PLUtilOptions, ShippedEnglishTextsAndASecondInstanceNumbered) {
     GetWindowTextW(second.frame(), title2, 64);
     EXPECT_EQ(std::wstring(title1), L"PLUtil (1)");
     EXPECT_EQ(std::wstring(title2), L"PLUtil (2)");
-    EXPECT_EQ(first.menuText(ID_REFRESH), L"&Refresh");
+    EXPECT_EQ(first.menuText(ID_REFRESH), L"&Refresh\tF5") << "the item shows its key";
     EXPECT_EQ(second.menuText(9997), L"E&xit");
     EXPECT_EQ(second.close(), 0);
     EXPECT_EQ(first.close(), 0);
     setLanguage(L"1031");
     Utility german;
     ASSERT_TRUE(german.waitForFrame());
-    EXPECT_EQ(german.menuText(ID_REFRESH), L"&Aktualisieren");
+    EXPECT_EQ(german.menuText(ID_REFRESH), L"&Aktualisieren\tF5");
     EXPECT_EQ(german.menuText(0, 0), L"&Server");
     EXPECT_EQ(german.close(), 0);
     setLanguage(nullptr);

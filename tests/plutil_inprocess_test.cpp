@@ -1,18 +1,23 @@
 // PLUtil's pieces inside one process: its state against the client library's listener thread
-// (the callback runs there, the state belongs to the user-interface thread), and the account
-// dialog from the utility's own resources, where what the process's memory holds can be read.
+// (the callback runs there, the state belongs to the user-interface thread), the state line at its
+// longest, and the account dialog from the utility's own resources, where what the process's
+// memory holds can be read.
 #include "about_dialog.h"
 #include "account_dialog.h"
 #include "dialog_harness.h"
 #include "dlg_fields.h"
 #include "field_formats.h"
+#include "pl2dll.h"
+#include "program.h"
 #include "std_font.h"
+#include "ui_texts.h"
 #include "util_state.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <climits>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -229,4 +234,72 @@ TEST(PLUtilAboutBox, TheVersionLinesFitTheirControlWithinTheDialog) {
     EXPECT_TRUE(control.left >= 0 && control.top >= 0 && control.right <= inside.right &&
                 control.bottom <= inside.bottom)
         << "inside the dialog";
+}
+
+namespace {
+
+// Every text of the state line at its longest, as an options file may make it.
+void applyLongestTexts() {
+    for (const wchar_t* key : {L"STCO", L"STVR", L"STNS", L"STRF", L"STRE"}) {
+        std::wstring line = std::wstring(key) + L":";
+        if (std::wstring(key) == L"STVR") line += L"%d";
+        if (std::wstring(key) == L"STNS" || std::wstring(key) == L"STRE") line += L"%s";
+        if (std::wstring(key) == L"STRF") line += L"%s%d";
+        line += std::wstring(static_cast<std::size_t>(63) - (line.size() - 5), L'x');
+        ASSERT_TRUE(applyOptionsLine(UiTextTable, kUiTextCount, line.c_str()));
+    }
+}
+
+} // namespace
+
+// The refresh's code is shown with the client library's text for it, looked up in this process as
+// the program does; the line with every part at its longest fits the framework's status text
+// whole, and a smaller buffer takes it cut, never beyond its end.
+TEST(PLUtilStateLine, TheRefreshsCodeComesWithItsTextAndTheLongestLineStaysInItsBuffer) {
+    UtilState& state = utilState();
+    const UtilState saved = state;
+    for (const int32_t code : {0, -102, 901, 7}) {
+        SCOPED_TRACE(code);
+        noteRefresh(code);
+        wchar_t expected[kResultTextChars] = L"";
+        PL_GetErrStrW(code, expected);
+        ASSERT_NE(expected[0], L'\0');
+        wchar_t line[COMMAND_TEXT_CHARS];
+        stateLine(line, COMMAND_TEXT_CHARS);
+        const std::wstring tail = L"Ergebnis " + std::to_wstring(code) + L" (" + expected + L")";
+        const std::wstring shown = line;
+        EXPECT_TRUE(shown.size() >= tail.size() &&
+                    shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
+            << testing::PrintToString(shown);
+    }
+
+    applyLongestTexts();
+    state.connected = 1;
+    state.versionKnown = 1;
+    state.serverVersion = INT32_MIN;
+    state.serviceMissing = 1;
+    state.refreshResult = INT32_MIN;
+    std::wstring longest(kResultTextChars - 1, L'y');
+    std::wcscpy(state.refreshResultText, longest.c_str());
+    wchar_t whole[COMMAND_TEXT_CHARS];
+    stateLine(whole, COMMAND_TEXT_CHARS);
+    const std::wstring shown = whole;
+    EXPECT_LT(shown.size(), static_cast<std::size_t>(COMMAND_TEXT_CHARS) - 1) << "not cut";
+    const std::wstring end = longest + std::wstring(61, L'x'); // "%s" and the rest of STRE
+    ASSERT_GT(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end)
+        << "the library's whole text at the end";
+    EXPECT_NE(shown.find(L"Quennalux2"), std::wstring::npos);
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{40}, shown.size()}) {
+        SCOPED_TRACE(capacity);
+        std::vector<wchar_t> buffer(capacity + 8, L'#');
+        stateLine(buffer.data(), capacity);
+        EXPECT_EQ(std::wstring(buffer.data()), shown.substr(0, capacity - 1));
+        EXPECT_EQ(
+            std::wstring(buffer.begin() + static_cast<std::ptrdiff_t>(capacity), buffer.end()),
+            std::wstring(8, L'#'))
+            << "written beyond the capacity";
+    }
+    resetUiTexts();
+    state = saved;
 }

@@ -103,6 +103,11 @@ struct StateTexts {
     const wchar_t* stopped;
     const wchar_t* version;
     const wchar_t* refresh;
+    const wchar_t* resultText; // "%s" the client library's text of the result
+    const wchar_t* noService;  // "%s" the service's name
+    // The shipped error texts of two codes: the server's 901 and the library's -102.
+    const wchar_t* unknownCommand;
+    const wchar_t* notReachable;
 };
 
 void PrintTo(const StateTexts& texts, std::ostream* out) {
@@ -131,6 +136,13 @@ std::wstring line(std::initializer_list<std::wstring> parts) {
     std::wstring joined;
     for (const std::wstring& part : parts) joined += (joined.empty() ? L"" : L" \\| ") + part;
     return joined;
+}
+
+// The refresh's part: its time and code, and the code's text as the client library gives it.
+std::wstring refreshPattern(const StateTexts& t, const std::wstring& code, const std::wstring& time,
+                            const wchar_t* codeText) {
+    return textPattern(t.refresh, code, time) + L" " +
+           textPattern(t.resultText, L"", textPattern(codeText));
 }
 
 int secondsOfDay() {
@@ -345,13 +357,13 @@ TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) 
     ASSERT_TRUE(setServiceEnabled(true));
     ASSERT_TRUE(startService());
     ASSERT_EQ(counted("version 4711").rfind("OK", 0), 0u);
-    ASSERT_EQ(counted("result 4 7").rfind("OK", 0), 0u);
+    ASSERT_EQ(counted("result 4 901").rfind("OK", 0), 0u);
     const int before = secondsOfDay();
     utility.pressF5();
     const std::wstring time = L"(\\d\\d):(\\d\\d):(\\d\\d)";
     ASSERT_TRUE(
         utility.waitForStatus(line({textPattern(t.connected), textPattern(t.version, L"4711"),
-                                    textPattern(t.refresh, L"7", time)}),
+                                    refreshPattern(t, L"901", time, t.unknownCommand)}),
                               shown))
         << shown;
     const int after = secondsOfDay();
@@ -361,7 +373,7 @@ TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) 
     EXPECT_TRUE(before <= after ? at >= before && at <= after : at >= before || at <= after)
         << "the local time of the refresh: " << shown;
     // The refresh stays as it was through what follows.
-    const std::wstring refreshed = textPattern(t.refresh, L"7", clock.str());
+    const std::wstring refreshed = refreshPattern(t, L"901", clock.str(), t.unknownCommand);
 
     ASSERT_TRUE(setServiceEnabled(false));
     ASSERT_TRUE(stopService());
@@ -387,12 +399,37 @@ TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) 
     EXPECT_EQ(utility.close(), 0);
 }
 
+// No service registered at start: the line says so from the start on, and a refresh that finds
+// no server tells the library's code with its text.
+TEST_P(PLUtilStateLine, StatusBarTellsAMissingServiceAndTheTextOfARefreshsCode) {
+    const StateTexts& t = GetParam();
+    setLanguage(t.language);
+    uninstallService();
+    Utility utility;
+    ASSERT_TRUE(utility.waitForFrame());
+    const std::wstring missing = textPattern(t.noService, L"", L"Quennalux2");
+    std::wstring shown;
+    EXPECT_TRUE(utility.waitForStatus(line({textPattern(t.notConnected), missing}), shown))
+        << shown;
+    utility.pressF5();
+    EXPECT_TRUE(utility.waitForStatus(
+        line({textPattern(t.notConnected), missing,
+              refreshPattern(t, L"-102", L"\\d\\d:\\d\\d:\\d\\d", t.notReachable)}),
+        shown))
+        << shown;
+    EXPECT_EQ(utility.close(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, PLUtilStateLine,
     ::testing::Values(StateTexts{L"1033", L"Connected", L"Not connected",
                                  L"Reconnecting, attempts: %d", L"Server stopped by the user",
-                                 L"Server version %d", L"Last refresh %s: result %d"},
+                                 L"Server version %d", L"Last refresh %s: result %d", L"(%s)",
+                                 L"Service %s not installed", L"Unknown command",
+                                 L"Server not reachable"},
                       StateTexts{L"1031", L"Verbunden", L"Nicht verbunden",
                                  L"Verbindung wird wiederhergestellt, Versuche: %d",
                                  L"Server vom Benutzer beendet", L"Server-Version %d",
-                                 L"Letzte Aktualisierung %s: Ergebnis %d"}));
+                                 L"Letzte Aktualisierung %s: Ergebnis %d", L"(%s)",
+                                 L"Dienst %s nicht eingerichtet", L"Unbekanntes Kommando",
+                                 L"Server nicht erreichbar"}));

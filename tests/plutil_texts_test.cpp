@@ -1,7 +1,7 @@
 // PLUtil's options files as the build leaves them beside the programs (plutil.txt German,
 // plutil_en.txt English): within the first menu no two items share an access key, in either
-// language, and in English the items that open a dialog end in "…" (the German texts are the
-// fixed defaults and stay as they are).
+// language, in English the items that open a dialog end in "…" (the German texts are the fixed
+// defaults and stay as they are), and both files have every key.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cwctype>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,17 @@ TEST(PLUtilTexts, EnglishItemsThatOpenADialogEndInAnEllipsis) {
         EXPECT_TRUE(!text.empty() && text.back() == L'\u2026') << key;
     }
     EXPECT_NE(entries.at(L"1002").back(), L'\u2026') << "refresh opens nothing";
+}
+
+// A text that one language's file lacks shows the German default to the other language's users.
+TEST(PLUtilTexts, BothLanguagesCarryTheSameKeys) {
+    const auto german = readEntries(besideThisProgram(L"plutil.txt"));
+    const auto english = readEntries(besideThisProgram(L"plutil_en.txt"));
+    ASSERT_FALSE(german.empty());
+    for (const auto& [one, other] : {std::pair{&german, &english}, std::pair{&english, &german}}) {
+        for (const auto& entry : *one)
+            EXPECT_EQ(other->count(entry.first), 1u) << "only one file has " << entry.first.c_str();
+    }
 }
 
 } // namespace

@@ -26,8 +26,11 @@ ServiceAnswer ask() noexcept {
     return serviceRegistered() ? ServiceAnswer::registered : ServiceAnswer::absent;
 }
 
+// The main window hears of the answer, so that the state line can tell it without waiting for a
+// menu update.
 DWORD WINAPI probe(void*) {
     answer.store(ask());
+    if (const HWND window = utilState().frame) PostMessageW(window, kServiceAnsweredMessage, 0, 0);
     return 0;
 }
 

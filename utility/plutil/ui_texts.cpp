@@ -34,6 +34,9 @@ constexpr UiText kDefaults[kUiTextCount] = {
     {L"STVR", -1, L"Server-Version %d"},
     {L"STRF", -1, L"Letzte Aktualisierung %s: Ergebnis %d"},
     {L"ABPU", -1, L"\u00dcberwacht und steuert den Pellorin-Server"},
+    {L"STRE", -1, L"(%s)"},
+    {L"STNS", -1, L"Dienst %s nicht eingerichtet"},
+    {L"KREF", -1, L"F5"},
 };
 
 } // namespace
@@ -43,7 +46,7 @@ UiText UiTextTable[kUiTextCount] = {
     kDefaults[6],  kDefaults[7],  kDefaults[8],  kDefaults[9],  kDefaults[10], kDefaults[11],
     kDefaults[12], kDefaults[13], kDefaults[14], kDefaults[15], kDefaults[16], kDefaults[17],
     kDefaults[18], kDefaults[19], kDefaults[20], kDefaults[21], kDefaults[22], kDefaults[23],
-    kDefaults[24], kDefaults[25],
+    kDefaults[24], kDefaults[25], kDefaults[26], kDefaults[27], kDefaults[28],
 };
 
 const wchar_t* uiText(const wchar_t* key) noexcept {

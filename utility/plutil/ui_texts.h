@@ -14,7 +14,7 @@ struct UiText {
     wchar_t text[kTextChars];
 };
 
-inline constexpr int kUiTextCount = 26;
+inline constexpr int kUiTextCount = 29;
 extern UiText UiTextTable[kUiTextCount];
 
 // The text of the entry with the key, or an empty text when there is none.

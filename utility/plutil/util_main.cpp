@@ -1,9 +1,9 @@
 // PLUtil's start-up and main routine on the framework's template application: the screen module
 // path and the options file before the window exists; the title and the menu texts once the window
 // is made, before it is first drawn; then the relay handler, output on the view, the first
-// connect, the service question (answered on its own thread while the event loop runs, and
-// collected by the menu update and the start-as-service command that need it) and the event loop
-// with the keys f, t and F5 and the reconnect attempts.
+// connect, the service question (answered on its own thread while the event loop runs, taken when
+// the thread reports it, or by the menu update and the start-as-service command that need it
+// sooner) and the event loop with the keys f, t and F5 and the reconnect attempts.
 #include "util_state.h"
 
 #include "events.h"
@@ -13,6 +13,7 @@
 #include "mfc_menubar.h"
 #include "pl2dll.h"
 #include "program.h"
+#include "resource.h"
 #include "runtime_state.h"
 #include "service_probe.h"
 #include "skeleton.h"
@@ -47,22 +48,41 @@ void setScreenModulePath() noexcept {
     ScreenModulePath = screenModulePath;
 }
 
-// The table's text for a command, or null when the table has none.
-const wchar_t* commandText(UINT commandId) noexcept {
+// A menu item's text with the key after a tab, which the menu shows right-aligned; the key's
+// name is a text of the table of its own, so the item's text stays what the table or the options
+// file makes it.
+constexpr std::size_t kItemChars = 2 * kTextChars;
+struct CommandKey {
+    UINT commandId;
+    const wchar_t* keyText; // the table's key of the key's name
+};
+constexpr CommandKey kCommandKeys[] = {{ID_REFRESH, L"KREF"}};
+
+// The table's text for a command with its key, if it has one, into item; false when the table
+// has no text for the command.
+bool commandText(UINT commandId, wchar_t (&item)[kItemChars]) noexcept {
     for (const UiText& entry : UiTextTable) {
-        if (entry.id >= 1000 && static_cast<UINT>(entry.id) == commandId) return entry.text;
+        if (entry.id < 1000 || static_cast<UINT>(entry.id) != commandId) continue;
+        std::swprintf(item, kItemChars, L"%ls", entry.text);
+        for (const CommandKey& key : kCommandKeys) {
+            const wchar_t* name = uiText(key.keyText);
+            if (key.commandId != commandId || name[0] == L'\0') continue;
+            const std::size_t at = std::wcslen(item);
+            std::swprintf(item + at, kItemChars - at, L"\t%ls", name);
+        }
+        return true;
     }
-    return nullptr;
+    return false;
 }
 
 // Gives the item at the position the text unless it already reads so; true when it changed.
 bool setItemText(HMENU menu, UINT position, const wchar_t* text) noexcept {
-    wchar_t current[kTextChars + 1] = L"";
+    wchar_t current[kItemChars + 1] = L"";
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
     info.dwTypeData = current;
-    info.cch = kTextChars + 1;
+    info.cch = kItemChars + 1;
     if (GetMenuItemInfoW(menu, position, TRUE, &info) && std::wcscmp(current, text) == 0)
         return false;
     info.dwTypeData = const_cast<wchar_t*>(text);
@@ -74,10 +94,9 @@ bool applyCommandTexts(HMENU menu) noexcept {
     bool changed = false;
     plwin::walkMenu(menu, 0,
                     [&](HMENU owner, int position, const MENUITEMINFOW& info, int) noexcept {
-                        if (info.hSubMenu == nullptr) {
-                            if (const wchar_t* text = commandText(info.wID))
-                                changed |= setItemText(owner, static_cast<UINT>(position), text);
-                        }
+                        wchar_t text[kItemChars];
+                        if (info.hSubMenu == nullptr && commandText(info.wID, text))
+                            changed |= setItemText(owner, static_cast<UINT>(position), text);
                         return plwin::MenuVisit::Continue;
                     });
     return changed;
@@ -107,6 +126,12 @@ void prepareWindow() {
     if (MainScreen && MainScreen->ownerWindow) SetWindowTitle(MainScreen->ownerWindow, state.title);
     state.frame = mainWindow();
     applyMenuTexts();
+}
+
+// The question's thread has ended or is about to: the wait for it is short.
+LRESULT onServiceAnswered(ScreenWindow*, UINT, WPARAM, LPARAM) {
+    takeServiceAnswer();
+    return 1;
 }
 
 // The utility never holds up the end of a Windows session.
@@ -148,7 +173,11 @@ void takeServiceAnswer() noexcept {
     const ServiceAnswer answer = awaitServiceAnswer();
     if (answer == ServiceAnswer::pending) return;
     state.serviceAnswerTaken = 1;
-    if (answer != ServiceAnswer::registered) return;
+    if (answer != ServiceAnswer::registered) {
+        state.serviceMissing = 1;
+        showState();
+        return;
+    }
     state.serviceInstalled = ServiceState::CheckAgain;
     state.serviceState = ServiceState::CheckAgain;
 }
@@ -173,6 +202,7 @@ int32_t ProgramMain(int, wchar_t**) {
     RegisterMessageHandler(state.relayMsg, onRelayMessage);
     RegisterMessageHandler(WM_QUERYENDSESSION, onQueryEndSession);
     RegisterMessageHandler(kServerLostMessage, onServerLost);
+    RegisterMessageHandler(kServiceAnsweredMessage, onServiceAnswered);
     DrawSurface* surface = CurrentSurface;
     BeginOutput(surface);
     SetScreenFont(surface, ANSI_FIXED_FONT);

@@ -15,7 +15,11 @@ enum class ServiceState : uint8_t {
     CheckAgain = 3, // ask the service manager at the next menu update
 };
 
-// Read and written on the user-interface thread only; the listener thread reads only frame.
+// The client library's texts of result codes: 127 characters and a terminator.
+inline constexpr std::size_t kResultTextChars = 128;
+
+// Read and written on the user-interface thread only; the listener thread and the service
+// question's thread read only frame.
 struct UtilState {
     ServiceState serviceInstalled = ServiceState::Disabled; // CheckAgain: registered at start
     ServiceState serviceState = ServiceState::Disabled;
@@ -25,6 +29,7 @@ struct UtilState {
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
     uint8_t stoppedByUser = 0;      // the user ended the server: its loss starts no reconnecting
     uint8_t serviceAnswerTaken = 0; // the service question's answer has been applied
+    uint8_t serviceMissing = 0;     // the answer: no service registered at start
     // What the status bar tells the user (util_status.cpp).
     uint8_t connected = 0;
     uint8_t versionKnown = 0; // serverVersion was asked of the server of this connection
@@ -32,7 +37,8 @@ struct UtilState {
     uint32_t reconnectAttempts = 0; // failed attempts since the reconnect timer started
     uint8_t refreshDone = 0;
     int32_t refreshResult = 0;
-    SYSTEMTIME refreshTime{}; // local time
+    wchar_t refreshResultText[kResultTextChars] = L""; // the library's text for refreshResult
+    SYSTEMTIME refreshTime{};                          // local time
     wchar_t title[64] = L"PLUtil";
 };
 UtilState& utilState() noexcept;
@@ -45,8 +51,11 @@ void utilTrace(const char* format, ...) noexcept __attribute__((format(gnu_print
 
 // Applies the answer of the service question once it has come, waiting for it within the
 // question's time limit: a registered service sets serviceInstalled and makes the next menu
-// update check it.
+// update check it; a missing one is told in the state line.
 void takeServiceAnswer() noexcept;
+// The service question has been answered: posted by the question's thread to the main window,
+// which takes the answer at once, so that the state line can tell a missing service.
+inline constexpr UINT kServiceAnsweredMessage = WM_APP + 0x21;
 
 // Reads "plutil.txt" (or its language variant) beside the program into the text table.
 void readOptionsFile() noexcept;
