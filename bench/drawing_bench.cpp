@@ -6,6 +6,7 @@
 #include "bench_stats.h"
 #include "drawing.h"
 #include "drawing_gl.h"
+#include "unique_handle.h"
 
 #include <GL/gl.h>
 
@@ -109,14 +110,15 @@ int main() {
     double ours = rate(polylines * kSegments, [&] {
         for (int k = 0; k < polylines; ++k) DrawWorldPolyline(&s, xy.data(), kSegments + 1);
     });
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
-    HGDIOBJ old = SelectObject(dc, pen);
-    double theirs = rate(polylines * kSegments, [&] {
-        for (int k = 0; k < polylines; ++k)
-            Polyline(dc, device.data(), static_cast<int>(device.size()));
-    });
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    double theirs = 0;
+    {
+        const plwin::UniquePen pen(CreatePen(PS_SOLID, 1, RGB(255, 255, 0)));
+        const plwin::SelectedObject penSelected(dc, pen.get());
+        theirs = rate(polylines * kSegments, [&] {
+            for (int k = 0; k < polylines; ++k)
+                Polyline(dc, device.data(), static_cast<int>(device.size()));
+        });
+    }
     row("polyline segments, 1,000 per line (vs Polyline)", ours, theirs);
 
     // Circles of 1 to 60 mm against Ellipse outlines of the same pixel sizes.
@@ -124,20 +126,19 @@ int main() {
     ours = rate(circles, [&] {
         for (int k = 0; k < circles; ++k) DrawCircleArc(&s, 100, 75, 1.0 + k % 60, 0, 0);
     });
-    pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 255));
-    old = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    PixelPoint c = worldToPixel(s.world, 100, 75);
-    POINT cd = devicePoint(&s, c.x, c.y);
-    theirs = rate(circles, [&] {
-        for (int k = 0; k < circles; ++k) {
-            int r = static_cast<int>((1.0 + k % 60) * s.world.xScale);
-            Ellipse(dc, cd.x - r, cd.y - r, cd.x + r + 1, cd.y + r + 1);
-        }
-    });
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    {
+        const plwin::UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 255, 255)));
+        const plwin::SelectedObject penSelected(dc, pen.get());
+        const plwin::SelectedObject brushSelected(dc, GetStockObject(NULL_BRUSH));
+        PixelPoint c = worldToPixel(s.world, 100, 75);
+        POINT cd = devicePoint(&s, c.x, c.y);
+        theirs = rate(circles, [&] {
+            for (int k = 0; k < circles; ++k) {
+                int r = static_cast<int>((1.0 + k % 60) * s.world.xScale);
+                Ellipse(dc, cd.x - r, cd.y - r, cd.x + r + 1, cd.y + r + 1);
+            }
+        });
+    }
     row("circles (vs Ellipse outlines)", ours, theirs);
 
     // One figure through GDI, and through OpenGL into a second window of the same size.

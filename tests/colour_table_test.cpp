@@ -20,21 +20,17 @@ ColourRef paintedColour(HBRUSH brush) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    plwin::UniqueGdiObject<HBITMAP> bitmap(
+    plwin::UniqueBitmap bitmap(
         ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (!bitmap || dc == nullptr) {
-        if (dc != nullptr) ::DeleteDC(dc);
+    const plwin::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    if (!bitmap || !dc) {
         ADD_FAILURE() << "no memory bitmap";
         return kColourRefused;
     }
-    HGDIOBJ previous = ::SelectObject(dc, bitmap.get());
+    const plwin::SelectedObject selected(dc.get(), bitmap.get());
     RECT all{0, 0, 4, 4};
-    ::FillRect(dc, &all, brush);
-    ColourRef colour = ::GetPixel(dc, 2, 2);
-    ::SelectObject(dc, previous);
-    ::DeleteDC(dc);
-    return colour;
+    ::FillRect(dc.get(), &all, brush);
+    return ::GetPixel(dc.get(), 2, 2);
 }
 
 bool hasBrush(int index) {

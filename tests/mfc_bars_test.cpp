@@ -1,6 +1,7 @@
 // The stand-in's dialogs, message boxes and frame bars with real windows under Xvfb, from the
 // resources in mfc_bars_test.rc: dialog 500, menu 128 and the bitmap strip 200.
 #include "mfc.h"
+#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -270,16 +271,14 @@ HBITMAP sideBySide(HBITMAP stacked) {
     BITMAP info{};
     GetObjectW(stacked, sizeof info, &info);
     const int side = info.bmWidth, count = info.bmHeight / side;
-    const HDC screen = GetDC(nullptr);
-    const HBITMAP row = CreateCompatibleBitmap(screen, side * count, side);
-    const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-    const HGDIOBJ oldFrom = SelectObject(from, stacked), oldTo = SelectObject(to, row);
-    for (int k = 0; k < count; ++k) BitBlt(to, k * side, 0, side, side, from, 0, k * side, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    ReleaseDC(nullptr, screen);
+    const plwin::WindowDc screen(nullptr);
+    const HBITMAP row = CreateCompatibleBitmap(screen.get(), side * count, side);
+    const plwin::UniqueMemoryDc from(CreateCompatibleDC(screen.get()));
+    const plwin::UniqueMemoryDc to(CreateCompatibleDC(screen.get()));
+    const plwin::SelectedObject fromSelected(from.get(), stacked);
+    const plwin::SelectedObject toSelected(to.get(), row);
+    for (int k = 0; k < count; ++k)
+        BitBlt(to.get(), k * side, 0, side, side, from.get(), 0, k * side, SRCCOPY);
     return row;
 }
 
@@ -412,7 +411,9 @@ TEST_F(Bars, MenuItemTextsAreFoundByIdAtAnyDepth) {
 }
 
 TEST_F(Bars, MenuBuiltAtRunTimeIsShownAsACopy) {
-    const HMENU built = CreateMenu(), popup = CreatePopupMenu(), inner = CreatePopupMenu();
+    // The caller's menu stays the caller's; its popups go with it.
+    const plwin::UniqueMenu owned(CreateMenu());
+    const HMENU built = owned.get(), popup = CreatePopupMenu(), inner = CreatePopupMenu();
     AppendMenuW(inner, MF_STRING | MF_GRAYED, 3001, L"&Deep");
     AppendMenuW(popup, MF_STRING | MF_CHECKED, 3002, L"&Checked");
     AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), L"&Inner");
@@ -435,7 +436,25 @@ TEST_F(Bars, MenuBuiltAtRunTimeIsShownAsACopy) {
     EXPECT_STREQ(text, L"&Deep");        // the caller's menu is untouched
     frame.menuBar.CreateFromMenu(built); // a second copy replaces (and frees) the first
     EXPECT_FALSE(IsMenu(shown));
-    DestroyMenu(built);
+}
+
+// A copy the frame's own menu pushed off the window is the bar's still: the next copy frees it,
+// and the frame's menu, shown again meanwhile, stays the frame's.
+TEST_F(Bars, ACopyPushedOffTheWindowIsFreedByTheNextOne) {
+    const plwin::UniqueMenu built(CreateMenu());
+    AppendMenuW(built.get(), MF_STRING, 3003, L"&Copied");
+    frame.menuBar.CreateFromMenu(built.get());
+    const HMENU firstCopy = frame.menuBar.GetHMenu();
+    ASSERT_NE(firstCopy, nullptr);
+    const HMENU framesOwn = CreateMenu();
+    AppendMenuW(framesOwn, MF_STRING, 3004, L"&Own");
+    ASSERT_TRUE(frame.SetDefaultMenu(framesOwn));
+    EXPECT_EQ(GetMenu(frame.m_hWnd), framesOwn);
+    EXPECT_TRUE(IsMenu(firstCopy)); // off the window, not yet freed
+    frame.menuBar.CreateFromMenu(built.get());
+    EXPECT_FALSE(IsMenu(firstCopy));
+    EXPECT_TRUE(IsMenu(framesOwn));
+    EXPECT_NE(frame.menuBar.GetHMenu(), framesOwn);
 }
 
 TEST_F(Bars, StatusBarAtTheBottomToolBarAtTheTopViewBetween) {

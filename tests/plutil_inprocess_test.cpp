@@ -12,6 +12,7 @@
 #include "std_font.h"
 #include "ui_texts.h"
 #include "util_state.h"
+#include "unique_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -180,14 +181,12 @@ namespace {
 // The size that the static control's own drawing needs for the text (a right-aligned static
 // breaks lines at words and expands tabs), measured with the control's font.
 SIZE neededFor(HWND control, const std::wstring& text, LONG width) {
-    HDC dc = GetDC(control);
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const plwin::WindowDc dc(control);
+    const plwin::SelectedObject fontSelected(
+        dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
     RECT box{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &box,
               DT_CALCRECT | DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
     return {box.right - box.left, box.bottom - box.top};
 }
 

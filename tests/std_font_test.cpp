@@ -2,6 +2,7 @@
 // is a copy of the IDOK control's font that outlives the throw-away dialog, that dialog is never
 // shown and is gone afterwards, and later calls make no dialog and keep the same font.
 #include "std_font.h"
+#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -79,20 +80,19 @@ TEST(StdFont, IsACopyOfTheTemplateFontMadeOnce) {
     ASSERT_EQ(GetObjectW(font, sizeof description, &description),
               static_cast<int>(sizeof description));
     EXPECT_STREQ(description.lfFaceName, L"Tahoma");
-    HDC screen = GetDC(nullptr);
-    ASSERT_NE(screen, nullptr);
-    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    const plwin::WindowDc screen(nullptr);
+    ASSERT_NE(screen.get(), nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
     EXPECT_EQ(description.lfHeight, -MulDiv(11, pixelsPerInch, 72));
 
     // It is a usable font of that size (Wine may draw the face with a substitute).
-    HDC memory = CreateCompatibleDC(screen);
-    ASSERT_NE(memory, nullptr);
-    const HGDIOBJ previous = SelectObject(memory, font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(memory, &metrics);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    {
+        const plwin::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+        ASSERT_NE(memory.get(), nullptr);
+        const plwin::SelectedObject selected(memory.get(), font);
+        GetTextMetricsW(memory.get(), &metrics);
+    }
     EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, MulDiv(11, pixelsPerInch, 72));
 
     DialogRecorder again;

@@ -9,6 +9,7 @@
 #include "menu_help.h"
 #include "text_files.h"
 #include "text_menu.h"
+#include "unique_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -100,15 +101,14 @@ TEST_F(TextMenuTest, DefinitionsGiveTheirMenus) {
         std::wstring path = dir / (std::wstring(c.name) + L".txt");
         writeTextFile(path, c.text);
         int openBefore = fileOpenCount();
-        HMENU menu = BuildMenuFromText(&frame->screen, path.c_str(), L"M", 0);
+        const plwin::UniqueMenu menu(BuildMenuFromText(&frame->screen, path.c_str(), L"M", 0));
         EXPECT_EQ(fileOpenCount(), openBefore) << c.name;
         if (!c.menu) {
-            EXPECT_EQ(menu, nullptr) << c.name;
+            EXPECT_EQ(menu.get(), nullptr) << c.name;
             continue;
         }
-        ASSERT_NE(menu, nullptr) << c.name;
-        EXPECT_EQ(describe(menu), c.menu) << c.name;
-        DestroyMenu(menu);
+        ASSERT_NE(menu.get(), nullptr) << c.name;
+        EXPECT_EQ(describe(menu.get()), c.menu) << c.name;
     }
     EXPECT_EQ(BuildMenuFromText(&frame->screen, (dir / L"missing.txt").c_str(), L"M", 0), nullptr);
 }
@@ -136,25 +136,27 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     std::wstring path = dir / L"help.txt";
     writeTextFile(path, L"M MENU BEGIN MENUITEM \"a\", 7 \"first\" MENUITEM \"b\", 8 END\n"
                         L"P MENU BEGIN MENUITEM \"c\", 7 \"second\" END\n");
-    HMENU menu = BuildMenuFromText(&frame->screen, path.c_str(), L"M", MF_OWNERDRAW);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(describe(menu), L"*a=7,*b=8");
-    DestroyMenu(menu);
+    {
+        const plwin::UniqueMenu menu(
+            BuildMenuFromText(&frame->screen, path.c_str(), L"M", MF_OWNERDRAW));
+        ASSERT_NE(menu.get(), nullptr);
+        EXPECT_EQ(describe(menu.get()), L"*a=7,*b=8");
+    }
     ASSERT_NE(MenuHelpText(7), nullptr);
     EXPECT_STREQ(MenuHelpText(7), L"first");
     EXPECT_EQ(MenuHelpText(8), nullptr);
-    HMENU popup = BuildPopupFromText(&frame->screen, path.c_str(), L"P", 0);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(describe(popup), L"c=7");
+    plwin::UniqueMenu popup(BuildPopupFromText(&frame->screen, path.c_str(), L"P", 0));
+    ASSERT_NE(popup.get(), nullptr);
+    EXPECT_EQ(describe(popup.get()), L"c=7");
     // A popup menu is one a user can open where the program wants it and choose from.
     SetForegroundWindow(frame->m_hWnd);
     const UINT_PTR guard = SetTimer(nullptr, 0, 4000, endStuckMenu);
     SetTimer(nullptr, 0, 300, chooseFirstItemByKeys);
     const BOOL picked =
-        TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, frame->m_hWnd, nullptr);
+        TrackPopupMenuEx(popup.get(), TPM_RETURNCMD | TPM_NONOTIFY, 20, 20, frame->m_hWnd, nullptr);
     KillTimer(nullptr, guard);
     EXPECT_EQ(picked, 7);
-    DestroyMenu(popup);
+    popup.reset();
     EXPECT_STREQ(MenuHelpText(7), L"second");
     ClearMenuHelp();
     EXPECT_EQ(MenuHelpText(7), nullptr);
@@ -166,12 +168,11 @@ TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring path = exe;
     path = path.substr(0, path.rfind(L'\\') + 1) + L"demo_menu.txt";
-    HMENU menu = BuildMenuFromText(&frame->screen, path.c_str(), L"DemoMenu", 0);
+    const plwin::UniqueMenu menu(BuildMenuFromText(&frame->screen, path.c_str(), L"DemoMenu", 0));
     EXPECT_EQ(LastMenuBuildResult(), MBR_OK);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(describe(menu),
+    ASSERT_NE(menu.get(), nullptr);
+    EXPECT_EQ(describe(menu.get()),
               L"&Datei{&Farbig=100,&Beispieldialog...=101,-},&Hilfe{Menue aus Textdatei=103}");
-    DestroyMenu(menu);
 }
 
 TEST_F(TextMenuTest, DefinitionFromALibraryMember) {
@@ -182,11 +183,13 @@ TEST_F(TextMenuTest, DefinitionFromALibraryMember) {
                   L"END\n");
     frame->screen.commandCallback = resolveNames;
     int openBefore = fileOpenCount();
-    HMENU menu = BuildMenuFromText(&frame->screen, (library + L"\\main.mnu").c_str(), L"Main", 0);
-    EXPECT_EQ(fileOpenCount(), openBefore);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(describe(menu), L"&Datei{&Oeffnen=300}");
-    DestroyMenu(menu);
+    {
+        const plwin::UniqueMenu menu(
+            BuildMenuFromText(&frame->screen, (library + L"\\main.mnu").c_str(), L"Main", 0));
+        EXPECT_EQ(fileOpenCount(), openBefore);
+        ASSERT_NE(menu.get(), nullptr);
+        EXPECT_EQ(describe(menu.get()), L"&Datei{&Oeffnen=300}");
+    }
     libReleaseAll();
 }
 

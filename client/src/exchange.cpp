@@ -3,6 +3,7 @@
 #include "exchange.h"
 
 #include "client_state.h"
+#include "mutex_guard.h"
 #include "named_objects.h"
 #include "srw_guard.h"
 #include "trace.h"
@@ -157,21 +158,22 @@ std::int32_t exchangeAs(const Requester& requester, const void* dataIn, std::uin
         return kMutexMissing;
     }
 
-    std::int32_t result;
-    const DWORD outcome = WaitForSingleObject(mutex.get(), kMutexWaitMs);
-    if (outcome == WAIT_OBJECT_0) {
-        result = exchangeOwned(common, requester, dataIn, dataInLen, dataOut, capacity, command,
-                               param, budget, lossesAtStart);
-    } else if (outcome == WAIT_TIMEOUT) {
-        result = kMutexTimeout;
-    } else {
-        trace("mutexWait=%d err=%d", static_cast<int>(outcome), static_cast<int>(GetLastError()));
-        result = kMutexWaitFailed;
+    // An abandoned mutex is given back unused: the request block may hold half of the exchange
+    // its owner ended in.
+    const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
+    switch (owned.outcome()) {
+    case plwin::MutexWait::owned:
+        return exchangeOwned(common, requester, dataIn, dataInLen, dataOut, capacity, command,
+                             param, budget, lossesAtStart);
+    case plwin::MutexWait::timedOut:
+        return kMutexTimeout;
+    case plwin::MutexWait::abandoned:
+    case plwin::MutexWait::failed:
+        break;
     }
-    // After an abandoned wait this thread owns the mutex and gives it back here; after a
-    // time-out or a failed wait the release does nothing.
-    ReleaseMutex(mutex.get());
-    return result;
+    trace("mutexWait=%d err=%d", static_cast<int>(owned.waitResult()),
+          static_cast<int>(GetLastError()));
+    return kMutexWaitFailed;
 }
 
 std::int32_t exchange(const void* dataIn, std::uint32_t dataInLen, void* dataOut,
@@ -190,24 +192,20 @@ bool postRequest(std::uint32_t clientNo, std::uint32_t command) noexcept {
     plwin::UniqueHandle mutex(
         OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(plwire::kRequestMutexName)));
     if (!mutex) return false;
-    const DWORD outcome = WaitForSingleObject(mutex.get(), 0);
-    if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) return false;
-    bool sent = false;
-    {
-        plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
-        if (auto* block = view.as<plwire::RequestBlock>();
-            block != nullptr && state.hEvReq && state.hEvEnd) {
-            block->result = 0;
-            block->clientNo = clientNo;
-            block->command = command;
-            block->param = 0;
-            ResetEvent(state.hEvEnd.get());
-            SetEvent(state.hEvReq.get());
-            sent = true;
-        }
-    }
-    ReleaseMutex(mutex.get());
-    return sent;
+    // Only tried, never waited for (this runs while the process detaches); an abandoned mutex is
+    // taken, as the whole block is written afresh.
+    const plwin::MutexGuard owned(mutex.get(), 0);
+    if (!owned.owns()) return false;
+    plwin::MappedView view(state.hCommMap.get(), FILE_MAP_ALL_ACCESS);
+    auto* block = view.as<plwire::RequestBlock>();
+    if (block == nullptr || !state.hEvReq || !state.hEvEnd) return false;
+    block->result = 0;
+    block->clientNo = clientNo;
+    block->command = command;
+    block->param = 0;
+    ResetEvent(state.hEvEnd.get());
+    SetEvent(state.hEvReq.get());
+    return true;
 }
 
 } // namespace pl2

@@ -108,16 +108,12 @@ void closeAll() noexcept {
 }
 
 void closeAllAtUnload() noexcept {
-    if (TryAcquireSRWLockExclusive(&commonLock)) {
-        closeCommonLocked();
-        ReleaseSRWLockExclusive(&commonLock);
-    }
-    if (TryAcquireSRWLockExclusive(&stateLock)) {
+    if (const plwin::SrwTryExclusiveGuard guard(commonLock); guard.owns()) closeCommonLocked();
+    if (const plwin::SrwTryExclusiveGuard guard(stateLock); guard.owns()) {
         state.hAppEvent.reset();
         state.hAppError.reset();
         state.hListener.reset();
         state.clientNo = 0;
-        ReleaseSRWLockExclusive(&stateLock);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "colour_values.h"
 #include "machine_settings.h"
 #include "size_pair.h"
+#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -19,20 +20,6 @@ constinit double g_mmPerPixelY = 0.1;
 constexpr DWORD kNameBufferChars = 20;
 constexpr DWORD kDataBufferBytes = 20;
 constexpr long long kNoDistance = 100000;
-
-class ScreenDc {
-  public:
-    ScreenDc() noexcept : dc_(::GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_ != nullptr) ::ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    [[nodiscard]] HDC get() const noexcept { return dc_; }
-
-  private:
-    HDC dc_;
-};
 
 // The data is a wide string, but registry data need not be terminated: stop at the first NUL or
 // at the bytes actually returned.
@@ -74,7 +61,7 @@ void applyNearestRecord(SizePair resolution, SizePair& sizeMm) noexcept {
 } // namespace
 
 void MeasureDisplay() noexcept {
-    const ScreenDc screen;
+    const plwin::WindowDc screen(nullptr);
     if (screen.get() == nullptr) return;
     SizePair sizeMm{::GetDeviceCaps(screen.get(), HORZSIZE),
                     ::GetDeviceCaps(screen.get(), VERTSIZE)};

@@ -121,7 +121,7 @@ struct DlgContext {
     int32_t parentTabId = 0;
     BitmapState bitmap;
     // GDI objects and windows of one run, released with the context when its window goes.
-    plwin::UniqueGdiObject<HBITMAP> cachedBitmap; // the default bitmap of bitmap buttons
+    plwin::UniqueBitmap cachedBitmap; // the default bitmap of bitmap buttons
     // Snapshots of the tab controls things lie on: [0] is the page brush of the one tab control
     // (or of the parent's, for a page), with several [0], [1] and so on those of 2101, 2102, ...
     plwin::UniqueBrush pageBrushes[kMaxTabControls];

@@ -74,7 +74,7 @@ struct PageBrushAt {
 // The page brushes of the run and the background sources of push buttons on tab controls.
 void PrepareTabBackgrounds(DlgContext& context) noexcept;
 // The snapshot of a tab control as a pattern brush (its erase and client drawing), or null.
-[[nodiscard]] HBRUSH MakePageBrush(HWND tab) noexcept;
+[[nodiscard]] plwin::UniqueBrush MakePageBrush(HWND tab) noexcept;
 
 // Alt+X (base 16) or Alt+D (base 10) on the current field (char_entry.cpp): false when the key
 // is not for it.

@@ -11,7 +11,6 @@ namespace {
 constexpr int kButtonFaceIndex = kSystemColourFirst + COLOR_BTNFACE;
 
 using plwin::SelectedObject;
-using plwin::UniqueGdiObject;
 using plwin::UniqueMemoryDc;
 
 bool isMonochrome(HBITMAP bitmap) noexcept {
@@ -55,14 +54,12 @@ void drawEdgeAndFrame(const FieldEntry& entry, HDC dc, RECT rect, UINT state) no
     }
     if (entry.frameColour == -1 || entry.frameWidth == 0) return;
     ::InflateRect(&rect, -1, -1);
-    const UniqueGdiObject<HPEN> pen(
+    const plwin::UniquePen pen(
         ::CreatePen(PS_SOLID, entry.frameWidth, static_cast<COLORREF>(entry.frameColour)));
     if (!pen) return;
-    const HGDIOBJ penBefore = ::SelectObject(dc, pen.get());
-    const HGDIOBJ brushBefore = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    const SelectedObject penSelected(dc, pen.get());
+    const SelectedObject brushSelected(dc, ::GetStockObject(NULL_BRUSH));
     ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
-    ::SelectObject(dc, brushBefore);
-    ::SelectObject(dc, penBefore);
 }
 
 void setColours(const FieldEntry& entry, HDC dc) noexcept {
@@ -86,7 +83,7 @@ void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) n
     SendSimpleEvent(context, id, EV_BITMAP);
 
     HBITMAP bitmap = state.handle;
-    UniqueGdiObject<HBITMAP> forThisDrawing;
+    plwin::UniqueBitmap forThisDrawing;
     if (bitmap == nullptr) {
         const COLORREF replacement =
             context.hasBackBrush() ? context.backColour : GetColour(kButtonFaceIndex);

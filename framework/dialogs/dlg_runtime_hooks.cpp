@@ -52,20 +52,17 @@ EventSurface::EventSurface(HWND control, HDC dc, const RECT& item) noexcept : co
 
 void EventSurface::open(HDC dc, const RECT& area) noexcept {
     if (dc == nullptr) {
-        ownDc_ = ::GetDC(control_);
-        dc = ownDc_;
+        ownDc_ = plwin::WindowDc(control_);
+        dc = ownDc_.get();
         if (dc == nullptr) return;
     }
     dc_ = dc;
-    if (const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(control_, WM_GETFONT, 0, 0));
-        font != nullptr) {
-        fontBefore_ = ::SelectObject(dc, font);
-    }
+    fontSelected_ = plwin::SelectedObject(
+        dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control_, WM_GETFONT, 0, 0)));
     surface_ = g_hooks.openSurface(control_, dc, area, yMax_);
 }
 
 EventSurface::~EventSurface() {
+    // The font goes back, then the context: the members end in that order.
     if (surface_ != nullptr) g_hooks.closeSurface(surface_);
-    if (fontBefore_ != nullptr) ::SelectObject(dc_, fontBefore_);
-    if (ownDc_ != nullptr) ::ReleaseDC(control_, ownDc_);
 }

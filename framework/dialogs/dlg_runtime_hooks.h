@@ -4,6 +4,8 @@
 // 128 (the same in every code page) with a code, and the cursor alone.
 #pragma once
 
+#include "unique_handle.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -52,8 +54,8 @@ class EventSurface {
     void open(HDC dc, const RECT& area) noexcept;
 
     HWND control_ = nullptr;
-    HDC ownDc_ = nullptr; // taken here, so released here
-    HGDIOBJ fontBefore_ = nullptr;
+    plwin::WindowDc ownDc_; // taken here, so released here
+    plwin::SelectedObject fontSelected_;
     HDC dc_ = nullptr;
     DrawSurface* surface_ = nullptr;
     int32_t yMax_ = 0;

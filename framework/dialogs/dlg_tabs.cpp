@@ -8,7 +8,6 @@
 namespace {
 
 using plwin::SelectedObject;
-using plwin::UniqueGdiObject;
 using plwin::UniqueMemoryDc;
 
 // The dialog's own tab controls and, for an embedded page, its parent's.
@@ -84,8 +83,8 @@ void paintOver(HWND window, HDC target) noexcept {
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const UniqueMemoryDc imageDc(::CreateCompatibleDC(target));
     const UniqueMemoryDc maskDc(::CreateCompatibleDC(target));
-    const UniqueGdiObject<HBITMAP> imageBits(::CreateCompatibleBitmap(target, width, height));
-    const UniqueGdiObject<HBITMAP> maskBits(::CreateBitmap(width, height, 1, 1, nullptr));
+    const plwin::UniqueBitmap imageBits(::CreateCompatibleBitmap(target, width, height));
+    const plwin::UniqueBitmap maskBits(::CreateBitmap(width, height, 1, 1, nullptr));
     if (imageDc && maskDc && imageBits && maskBits) {
         const HDC image = imageDc.get(), mask = maskDc.get();
         const SelectedObject imageSelected(image, imageBits.get());
@@ -119,10 +118,10 @@ LRESULT paintMessage(HWND window, UINT message, WPARAM wParam) noexcept {
         ::EndPaint(window, &paint);
         return 0;
     }
-    dc = ::GetDCEx(window, nullptr, DCX_WINDOW | DCX_INTERSECTRGN);
-    if (dc != nullptr) {
-        paintOver(window, dc);
-        ::ReleaseDC(window, dc);
+    if (const plwin::WindowDc windowDc(window,
+                                       ::GetDCEx(window, nullptr, DCX_WINDOW | DCX_INTERSECTRGN));
+        windowDc) {
+        paintOver(window, windowDc.get());
     }
     return 0;
 }
@@ -214,29 +213,24 @@ PageBrushAt PageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept
     return best;
 }
 
-HBRUSH MakePageBrush(HWND tab) noexcept {
+plwin::UniqueBrush MakePageBrush(HWND tab) noexcept {
     RECT outer{};
-    if (tab == nullptr || !::GetWindowRect(tab, &outer)) return nullptr;
+    if (tab == nullptr || !::GetWindowRect(tab, &outer)) return plwin::UniqueBrush();
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    if (width <= 0 || height <= 0) return nullptr;
-    const HDC screen = ::GetDC(nullptr);
-    if (screen == nullptr) return nullptr;
-    HBRUSH brush = nullptr;
+    if (width <= 0 || height <= 0) return plwin::UniqueBrush();
+    const plwin::WindowDc screen(nullptr);
+    if (!screen) return plwin::UniqueBrush();
+    const UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+    const plwin::UniqueBitmap bits(::CreateCompatibleBitmap(screen.get(), width, height));
+    if (!memory || !bits) return plwin::UniqueBrush();
     {
-        const UniqueMemoryDc memory(::CreateCompatibleDC(screen));
-        const UniqueGdiObject<HBITMAP> bits(::CreateCompatibleBitmap(screen, width, height));
-        if (memory && bits) {
-            {
-                const SelectedObject selected(memory.get(), bits.get());
-                ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.get()), 8);
-                ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()),
-                               PRF_NONCLIENT | PRF_CLIENT);
-            }
-            brush = ::CreatePatternBrush(bits.get()); // the brush keeps a copy of the bits
-        }
+        const SelectedObject selected(memory.get(), bits.get());
+        ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.get()), 8);
+        ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()),
+                       PRF_NONCLIENT | PRF_CLIENT);
     }
-    ::ReleaseDC(nullptr, screen);
-    return brush;
+    // The brush keeps a copy of the bits.
+    return plwin::UniqueBrush(::CreatePatternBrush(bits.get()));
 }
 
 void PrepareTabBackgrounds(DlgContext& context) noexcept {
@@ -245,8 +239,8 @@ void PrepareTabBackgrounds(DlgContext& context) noexcept {
         const int several = severalTabsOf(context);
         for (int i = 0; i < several; ++i) {
             if (!context.pageBrushes[i]) {
-                context.pageBrushes[i].reset(
-                    MakePageBrush(::GetDlgItem(dialog, kFirstTabControlId + i)));
+                context.pageBrushes[i] =
+                    MakePageBrush(::GetDlgItem(dialog, kFirstTabControlId + i));
             }
         }
     } else if (!context.pageBrushes[0]) {
@@ -256,7 +250,7 @@ void PrepareTabBackgrounds(DlgContext& context) noexcept {
                 source = ::GetDlgItem(DialogWindow(*parent), context.parentTabId);
             }
         }
-        if (source != nullptr) context.pageBrushes[0].reset(MakePageBrush(source));
+        if (source != nullptr) context.pageBrushes[0] = MakePageBrush(source);
     }
     takeBackgroundSources(context);
 }

@@ -102,23 +102,17 @@ LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam,
     } bracket;
     // Non-client paint: the control's own frame first, then the dialog's drawing through the
     // window's device context, limited to the region being painted.
-    struct WindowDc {
-        HWND window = nullptr;
-        HDC dc = nullptr;
-        ~WindowDc() {
-            if (dc != nullptr) ::ReleaseDC(window, dc);
-        }
-    } windowDc;
+    plwin::WindowDc windowDc;
     HDC dc = nullptr;
     LRESULT result = 0;
     if (message == WM_NCPAINT) {
         result = callOld(at, window, message, wParam, lParam);
         const auto region = reinterpret_cast<HRGN>(wParam);
-        windowDc.window = window;
-        windowDc.dc = region != nullptr && wParam != 1
-                          ? ::GetDCEx(window, region, DCX_WINDOW | DCX_INTERSECTRGN)
-                          : ::GetDCEx(window, nullptr, DCX_WINDOW);
-        dc = windowDc.dc;
+        const HDC frameDc = region != nullptr && wParam != 1
+                                ? ::GetDCEx(window, region, DCX_WINDOW | DCX_INTERSECTRGN)
+                                : ::GetDCEx(window, nullptr, DCX_WINDOW);
+        windowDc = plwin::WindowDc(window, frameDc);
+        dc = windowDc.get();
         if (dc == nullptr) return result;
     } else {
         dc = reinterpret_cast<HDC>(wParam);

@@ -6,7 +6,7 @@
 namespace {
 
 // Deleted only when the process's statics go, after every dialog that used it.
-plwin::UniqueGdiObject<HFONT> g_stdFont;
+plwin::UniqueFont g_stdFont;
 bool g_stdFontPending = true;
 
 } // namespace

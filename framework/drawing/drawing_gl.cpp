@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include <utility>
+
 namespace {
 
 bool current(const DrawSurface* s) noexcept {
@@ -109,7 +111,7 @@ const DrawRoutines kGlRoutines = makeGlRoutines();
 bool OpenGlOutput::open(HWND window) noexcept {
     if (context_ && window == window_) return true;
     close();
-    HDC dc = GetDC(window);
+    plwin::WindowDc dc(window);
     if (!dc) return false;
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof pfd;
@@ -118,21 +120,15 @@ bool OpenGlOutput::open(HWND window) noexcept {
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = 24;
     pfd.iLayerType = PFD_MAIN_PLANE;
-    int format = GetPixelFormat(dc);
+    int format = GetPixelFormat(dc.get());
     if (format == 0) {
-        format = ChoosePixelFormat(dc, &pfd);
-        if (format == 0 || !SetPixelFormat(dc, format, &pfd)) {
-            ReleaseDC(window, dc);
-            return false;
-        }
+        format = ChoosePixelFormat(dc.get(), &pfd);
+        if (format == 0 || !SetPixelFormat(dc.get(), format, &pfd)) return false;
     }
-    HGLRC context = wglCreateContext(dc);
-    if (!context) {
-        ReleaseDC(window, dc);
-        return false;
-    }
+    HGLRC context = wglCreateContext(dc.get());
+    if (!context) return false;
     window_ = window;
-    dc_ = dc;
+    dc_ = std::move(dc);
     context_ = context;
     return true;
 }
@@ -143,10 +139,7 @@ void OpenGlOutput::close() noexcept {
         wglDeleteContext(context_);
         context_ = nullptr;
     }
-    if (dc_) {
-        ReleaseDC(window_, dc_);
-        dc_ = nullptr;
-    }
+    dc_ = plwin::WindowDc();
     window_ = nullptr;
 }
 

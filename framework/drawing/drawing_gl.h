@@ -5,6 +5,7 @@
 #pragma once
 
 #include "drawing.h"
+#include "unique_handle.h"
 
 // The rendering context of one window while a surface draws into it.
 class OpenGlOutput {
@@ -17,12 +18,12 @@ class OpenGlOutput {
     [[nodiscard]] bool open(HWND window) noexcept;
     void close() noexcept;
     [[nodiscard]] bool isOpen() const noexcept { return context_ != nullptr; }
-    [[nodiscard]] HDC dc() const noexcept { return dc_; }
+    [[nodiscard]] HDC dc() const noexcept { return dc_.get(); }
     [[nodiscard]] HGLRC context() const noexcept { return context_; }
 
   private:
     HWND window_ = nullptr;
-    HDC dc_ = nullptr;
+    plwin::WindowDc dc_;
     HGLRC context_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "menu_walk.h"
 #include "runtime_state.h"
 #include "text_files.h"
+#include "unique_handle.h"
 
 #include <cwchar>
 
@@ -37,8 +38,9 @@ void* createMenu(void*, bool popup) {
     return popup ? CreatePopupMenu() : CreateMenu();
 }
 
+// The grammar hands back what it made and no longer wants.
 void destroyMenu(void*, void* menu) {
-    DestroyMenu(static_cast<HMENU>(menu));
+    plwin::UniqueMenu discarded(static_cast<HMENU>(menu));
 }
 
 // Extra flags split into the item's type and state; an owner-drawn item keeps its caption as
@@ -187,9 +189,10 @@ int32_t SetMenuFromText(ScreenWindow* screen, const wchar_t* fileName, const wch
         extra =
             static_cast<uint32_t>(callback(screen, CMD_MENU_ITEM_FLAGS, userValue)) & MF_OWNERDRAW;
     }
-    if (HMENU menu = BuildMenuFromText(screen, fileName, menuName, extra)) {
+    if (plwin::UniqueMenu menu(BuildMenuFromText(screen, fileName, menuName, extra)); menu) {
+        // The frame takes the menu only when it says so.
         auto* frame = dynamic_cast<CFrameWnd*>(screen->mainFrame);
-        if (!frame || !frame->SetDefaultMenu(menu)) DestroyMenu(menu);
+        if (frame && frame->SetDefaultMenu(menu.get())) (void)menu.release();
     }
     if (HWND owner = windowOf(screen->ownerWindow)) UpdateWindow(owner);
     return 0;

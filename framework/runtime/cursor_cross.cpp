@@ -6,6 +6,7 @@
 #include "colour_table.h"
 #include "message_table.h"
 #include "runtime_state.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ void xorLines(DrawSurface* surface, int32_t x, int32_t y, int32_t half) {
     BeginOutput(surface);
     SurfaceState& st = *surface->state;
     if (st.dc && st.dc->m_hDC) {
-        CPen pen;
-        pen.CreatePen(PS_SOLID, 0, GetColour(256));
-        HGDIOBJ previousPen = st.dc->SelectObject(&pen);
+        const plwin::UniquePen pen(CreatePen(PS_SOLID, 0, GetColour(256)));
+        const plwin::SelectedObject penSelected(st.dc->m_hDC, pen.get());
         int previousRop = st.dc->SetROP2(R2_XORPEN);
         POINT previousPosition = st.dc->GetCurrentPosition();
         int32_t l = x - half < surface->crossLeft ? surface->crossLeft : x - half;
@@ -50,7 +50,6 @@ void xorLines(DrawSurface* surface, int32_t x, int32_t y, int32_t half) {
         }
         st.dc->MoveTo(previousPosition.x, previousPosition.y);
         st.dc->SetROP2(previousRop);
-        st.dc->SelectObject(previousPen);
     }
     EndOutput(surface);
 }

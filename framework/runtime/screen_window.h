@@ -9,6 +9,7 @@
 #include "world_map.h"
 
 #include "mfc.h"
+#include "unique_handle.h"
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ struct SurfaceState {
     uint8_t flags = 0;
     int32_t stockFontId = 0;
     HFONT stockFont = nullptr;
-    HFONT programFont = nullptr; // deleted when output closes
+    plwin::UniqueFont programFont; // deleted when output closes
     int32_t transparentText = 0;
     SurfaceState* previousState = nullptr;
     CDC* previousDc = nullptr;
@@ -50,7 +51,7 @@ struct SurfaceState {
     int16_t dashPattern = -1;
     int32_t penValid = 0;
     int32_t penStyle = 0;
-    HPEN pen = nullptr;                  // the device pen; deleted when output closes
+    plwin::UniquePen pen;                // the device pen; deleted when output closes
     HGDIOBJ penSelectedBefore = nullptr; // restored when output closes
 };
 

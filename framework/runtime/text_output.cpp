@@ -4,9 +4,11 @@
 
 #include "cell_geometry.h"
 #include "colour_table.h"
+#include "unique_handle.h"
 
 #include <cstdarg>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -100,15 +102,13 @@ void BeginOutput(DrawSurface* surface) {
 
 bool SelectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
     if (!st.dc || !st.dc->m_hDC) return false;
-    const HPEN pen = CreatePen(style, 1, colour);
+    plwin::UniquePen pen(CreatePen(style, 1, colour));
     if (!pen) return false;
-    const HGDIOBJ previous = SelectObject(st.dc->m_hDC, pen);
-    if (st.pen) {
-        DeleteObject(st.pen);
-    } else {
-        st.penSelectedBefore = previous;
-    }
-    st.pen = pen;
+    // Stays selected until output closes; the pen it replaces is out of the DC now, and only the
+    // first one remembers what the DC had before.
+    const HGDIOBJ previous = SelectObject(st.dc->m_hDC, pen.get());
+    if (!st.pen) st.penSelectedBefore = previous;
+    st.pen = std::move(pen);
     return true;
 }
 
@@ -119,15 +119,13 @@ void EndOutput(DrawSurface* surface) {
     if (st.pen) {
         // The drawing primitives' pen: the object it replaced goes back first.
         if (st.dc && st.dc->m_hDC) st.dc->SelectObject(st.penSelectedBefore);
-        DeleteObject(st.pen);
-        st.pen = nullptr;
+        st.pen.reset();
         st.penSelectedBefore = nullptr;
         st.penValid = 0;
     }
     if (st.programFont && st.dc) {
         st.dc->SelectObject(st.selectedBefore);
-        DeleteObject(st.programFont);
-        st.programFont = nullptr;
+        st.programFont.reset();
     }
     if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.dc == &st.ownDc) {
         // Given back to the window it came from even when the window object has already let go
@@ -262,10 +260,9 @@ void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, int block,
     SurfaceState& st = *surface->state;
     RECT cell = cellRect(*surface, column, column, row, row);
     if (!block) cell.top = cell.bottom - 3;
-    CBrush brush(GetColour(static_cast<int>(attribute & 0xF)));
-    HGDIOBJ previous = st.dc->SelectObject(&brush);
+    const plwin::UniqueBrush brush(CreateSolidBrush(GetColour(static_cast<int>(attribute & 0xF))));
+    const plwin::SelectedObject brushSelected(st.dc->m_hDC, brush.get());
     st.dc->PatBlt(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, PATINVERT);
-    st.dc->SelectObject(previous);
 }
 
 void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, uint32_t attribute) {

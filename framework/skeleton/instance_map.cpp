@@ -4,6 +4,7 @@
 // a named mutex of the same name, so copies that start at the same moment never share a number.
 #include "skeleton.h"
 
+#include "mutex_guard.h"
 #include "unique_handle.h"
 
 #include <cwchar>
@@ -53,14 +54,11 @@ void mapName(wchar_t* name, size_t capacity) {
 template <typename Work> void withLockedMap(Work&& work) {
     plwin::UniqueHandle lock(CreateMutexW(nullptr, FALSE, lockName));
     if (!lock) return;
-    DWORD wait = WaitForSingleObject(lock.get(), kLockWaitMs);
-    // An abandoned lock is ours now; each change is a single slot store plus the count.
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
-    if (void* view = MapViewOfFile(instanceMap.get(), FILE_MAP_ALL_ACCESS, 0, 0, kMapBytes)) {
-        work(*static_cast<InstanceMapLayout*>(view));
-        UnmapViewOfFile(view);
-    }
-    ReleaseMutex(lock.get());
+    // An abandoned lock is taken all the same: each change is a single slot store plus the count.
+    const plwin::MutexGuard owned(lock.get(), kLockWaitMs);
+    if (!owned.owns()) return;
+    const plwin::MappedView view(instanceMap.get(), FILE_MAP_ALL_ACCESS);
+    if (auto* map = view.as<InstanceMapLayout>()) work(*map);
 }
 
 } // namespace

@@ -35,10 +35,10 @@ HBITMAP imagesSideBySide(HBITMAP strip, int size, int count, int bitsPerPixel) {
     void* bits = nullptr;
     HBITMAP row = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!row || !bits) return row;
-    HDC screen = GetDC(nullptr);
     {
-        const plwin::UniqueMemoryDc from(CreateCompatibleDC(screen));
-        const plwin::UniqueMemoryDc to(CreateCompatibleDC(screen));
+        const plwin::WindowDc screen(nullptr);
+        const plwin::UniqueMemoryDc from(CreateCompatibleDC(screen.get()));
+        const plwin::UniqueMemoryDc to(CreateCompatibleDC(screen.get()));
         const plwin::SelectedObject fromSelected(from.get(), strip);
         const plwin::SelectedObject toSelected(to.get(), row);
         if (from && to) {
@@ -46,7 +46,6 @@ HBITMAP imagesSideBySide(HBITMAP strip, int size, int count, int bitsPerPixel) {
                 BitBlt(to.get(), k * size, 0, size, size, from.get(), 0, k * size, SRCCOPY);
         }
     }
-    ReleaseDC(nullptr, screen);
     GdiFlush();
     if (bitsPerPixel == 32) {
         auto* pixel = static_cast<uint8_t*>(bits);

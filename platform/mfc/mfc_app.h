@@ -40,7 +40,6 @@ class CWinApp : public CCmdTarget {
     HKEY GetAppRegistryKey() const noexcept;
 
     BOOL AddDocTemplate(CDocTemplate* docTemplate) noexcept; // owned from here on
-    CDocTemplate* GetFirstDocTemplate() const noexcept { return templates_[0]; }
     virtual void OnFileNew();
     // The application's own commands: file new, application exit.
     BOOL OnCmdMsg(UINT id, int call, CCmdUI* ui) override;

@@ -4,6 +4,7 @@
 #include "mfc_button.h"
 
 #include "mfc_visualmanager.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -214,11 +215,10 @@ void CMFCButton::OnDraw(HDC dc, const RECT& rect, UINT state) {
     ::InflateRect(&textRect, -kFocusInset, 0);
     if ((state & ODS_SELECTED) != 0) ::OffsetRect(&textRect, 1, 1);
     const auto font = reinterpret_cast<HGDIOBJ>(send(WM_GETFONT));
-    const HGDIOBJ fontBefore = font != nullptr ? ::SelectObject(dc, font) : nullptr;
+    const plwin::SelectedObject fontSelected(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor((state & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     OnDrawText(dc, textRect, text, captionFlags(), state);
-    if (fontBefore != nullptr) ::SelectObject(dc, fontBefore);
 }
 
 void CMFCButton::OnDrawText(HDC dc, const RECT& rect, const wchar_t* text, UINT flags, UINT state) {

@@ -73,8 +73,6 @@ void CMFCButtonEx::OnDraw(HDC dc, const RECT& rect, UINT state) {
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) ::GetClientRect(m_hWnd, &face);
     if (send(BM_GETCHECK) == BST_CHECKED) {
         fillSolidRect(dc, face, g_checkedColour());
-    } else if (faceColour_ != kNoColour) {
-        fillSolidRect(dc, face, faceColour_);
     }
     RECT inner = rect;
     if (frameColour_ != kNoColour && frameWidth_ != 0) {

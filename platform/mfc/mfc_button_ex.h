@@ -17,7 +17,6 @@ class CMFCButtonEx : public CMFCButton {
     void SetFrame(COLORREF colour, int32_t width) noexcept;
     // The window whose background the button shows (a tab control), or null for the usual face.
     void SetBackgroundSource(HWND source) noexcept { source_ = source; }
-    void SetFaceColour(COLORREF colour) noexcept { faceColour_ = colour; }
     [[nodiscard]] HWND BackgroundSource() const noexcept { return source_; }
 
     // Where the face colour of checked buttons comes from (the program's colour table); until set,
@@ -38,7 +37,6 @@ class CMFCButtonEx : public CMFCButton {
 
   private:
     HWND source_ = nullptr;
-    COLORREF faceColour_ = kNoColour;
     COLORREF frameColour_ = kNoColour;
     int32_t frameWidth_ = 0;
 };

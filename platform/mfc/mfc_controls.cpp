@@ -46,9 +46,6 @@ int CComboBox::GetLBText(int index, wchar_t* text, int capacity) const noexcept 
     return static_cast<int>(
         ask(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
-BOOL CComboBox::LimitText(int limit) noexcept {
-    return static_cast<BOOL>(SendMessageW(CB_LIMITTEXT, static_cast<WPARAM>(limit)));
-}
 
 int CListBox::AddString(const wchar_t* text) noexcept {
     return static_cast<int>(SendMessageW(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
@@ -70,15 +67,8 @@ BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 HWND CSpinButtonCtrl::SetBuddy(HWND buddy) noexcept {
     return reinterpret_cast<HWND>(SendMessageW(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy)));
 }
-HWND CSpinButtonCtrl::GetBuddy() const noexcept {
-    return reinterpret_cast<HWND>(ask(m_hWnd, UDM_GETBUDDY));
-}
 void CSpinButtonCtrl::SetRange32(int lower, int upper) noexcept {
     SendMessageW(UDM_SETRANGE32, static_cast<WPARAM>(lower), upper);
-}
-BOOL CSpinButtonCtrl::SetAccel(int count, UDACCEL* accel) noexcept {
-    return static_cast<BOOL>(
-        SendMessageW(UDM_SETACCEL, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(accel)));
 }
 int CSpinButtonCtrl::GetPos32() const noexcept {
     return static_cast<int>(ask(m_hWnd, UDM_GETPOS32));

@@ -13,9 +13,6 @@ class CButton : public CWnd {
   public:
     int GetCheck() const noexcept { return static_cast<int>(send(BM_GETCHECK)); }
     void SetCheck(int check) noexcept { SendMessageW(BM_SETCHECK, static_cast<WPARAM>(check)); }
-    UINT GetButtonStyle() const noexcept {
-        return static_cast<UINT>(::GetWindowLongW(m_hWnd, GWL_STYLE)) & 0xFF;
-    }
 
   protected:
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept {
@@ -28,7 +25,6 @@ class CEdit : public CWnd {
     void SetSel(int start, int end, BOOL noScroll = FALSE) noexcept;
     void GetSel(int& start, int& end) const noexcept;
     void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE) noexcept;
-    void SetLimitText(UINT limit) noexcept { SendMessageW(EM_LIMITTEXT, limit); }
 };
 
 class CComboBox : public CWnd {
@@ -40,7 +36,6 @@ class CComboBox : public CWnd {
     // Copies item text into a buffer of the given capacity; -1 when the item does not fit or
     // does not exist.
     int GetLBText(int index, wchar_t* text, int capacity) const noexcept;
-    BOOL LimitText(int limit) noexcept;
 };
 
 class CListBox : public CWnd {
@@ -56,9 +51,7 @@ class CSpinButtonCtrl : public CWnd {
     // A new up-down control of the given styles as child of the parent.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     HWND SetBuddy(HWND buddy) noexcept;
-    HWND GetBuddy() const noexcept;
     void SetRange32(int lower, int upper) noexcept;
-    BOOL SetAccel(int count, UDACCEL* accel) noexcept;
     int GetPos32() const noexcept;
 };
 

@@ -12,7 +12,6 @@ class CDocument : public CCmdTarget {
   public:
     ~CDocument() override; // its view no longer points at it
     virtual BOOL OnNewDocument() { return TRUE; }
-    const wchar_t* GetTitle() const noexcept { return title_; }
     void SetTitle(const wchar_t* title) noexcept;
     CView* GetFirstView() const noexcept { return view_; }
     void AddView(CView* view) noexcept { view_ = view; }

@@ -60,14 +60,11 @@ void CControlBar::OnDestroy() {
 CFrameWnd::~CFrameWnd() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
-    // The default menu is the frame's until its window is destroyed holding it (OnDestroy then
-    // lets go of it): still here, it never reached the window or was taken off it.
-    if (menu_ != nullptr) ::DestroyMenu(menu_);
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     const HINSTANCE instance = AfxGetInstanceHandle();
-    menu_ = ::LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
+    menu_.reset(::LoadMenuW(instance, MAKEINTRESOURCEW(resourceId)));
     icon_ = ::LoadIconW(instance, MAKEINTRESOURCEW(resourceId));
     const CWinApp* app = AfxGetApp();
     const wchar_t* title = app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"";
@@ -76,21 +73,19 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 }
 
 BOOL CFrameWnd::SetDefaultMenu(HMENU menu) noexcept {
-    if (menu == nullptr || menu == menu_) return menu != nullptr ? TRUE : FALSE;
-    const HMENU previous = menu_;
+    if (menu == nullptr || menu == menu_.get()) return menu != nullptr ? TRUE : FALSE;
     if (m_hWnd != nullptr) {
         if (!::SetMenu(m_hWnd, menu)) return FALSE;
         ::DrawMenuBar(m_hWnd);
     }
-    menu_ = menu;
-    // Off the window now (or never on it), so the frame's to destroy.
-    if (previous != nullptr) ::DestroyMenu(previous);
+    // The previous one is off the window now (or was never on it), so the frame's to destroy.
+    menu_.reset(menu);
     return TRUE;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
     if (!CWnd::PreCreateWindow(cs)) return FALSE;
-    if (cs.hMenu == nullptr && (cs.style & WS_CHILD) == 0) cs.hMenu = menu_;
+    if (cs.hMenu == nullptr && (cs.style & WS_CHILD) == 0) cs.hMenu = menu_.get();
     // The view and the bars cover the client area; erasing under them would only flicker.
     cs.style |= WS_CLIPCHILDREN;
     return TRUE;
@@ -229,7 +224,7 @@ void CFrameWnd::OnClose() {
 void CFrameWnd::OnDestroy() {
     destroying_ = true; // the children's WM_DESTROY follows this one
     // The window takes its menu with it; forget it so the destructor does not destroy it again.
-    if (::GetMenu(m_hWnd) == menu_) menu_ = nullptr;
+    if (::GetMenu(m_hWnd) == menu_.get()) (void)menu_.release();
     CWnd::OnDestroy();
 }
 

@@ -6,6 +6,7 @@
 
 #include "mfc_wnd.h"
 #include "strip_layout.h"
+#include "unique_handle.h"
 
 class CView;
 class CDocument;
@@ -145,7 +146,9 @@ class CFrameWnd : public CWnd {
     CView* activeView_ = nullptr;
     CControlBar* bars_[maxControlBars] = {};
     int barCount_ = 0;
-    HMENU menu_ = nullptr;
+    // The default menu is the frame's until its window is destroyed holding it (OnDestroy then
+    // lets go of it): still here at the end, it never reached the window or was taken off it.
+    plwin::UniqueMenu menu_;
     HICON icon_ = nullptr;
     DWORD dockingSides_ = 0;
     bool destroying_ = false; // from WM_DESTROY on: no more layout

@@ -26,13 +26,6 @@ BOOL CGdiObject::DeleteObject() noexcept {
     return deleted;
 }
 
-BOOL CGdiObject::CreateStockObject(int index) noexcept {
-    DeleteObject();
-    m_hObject = ::GetStockObject(index);
-    owned_ = false;
-    return m_hObject != nullptr;
-}
-
 BOOL CGdiObject::own(HGDIOBJ object) noexcept {
     DeleteObject();
     m_hObject = object;
@@ -88,10 +81,6 @@ BOOL CDC::DeleteDC() noexcept {
     m_hDC = nullptr;
     ownsMemoryDc_ = false;
     return deleted;
-}
-
-HGDIOBJ CDC::SelectStockObject(int index) noexcept {
-    return ::SelectObject(m_hDC, ::GetStockObject(index));
 }
 
 POINT CDC::MoveTo(int x, int y) noexcept {

@@ -18,7 +18,6 @@ class CGdiObject {
     HGDIOBJ Detach() noexcept;
     // Deletes the owned object (stock objects are left alone by the system) and clears the handle.
     BOOL DeleteObject() noexcept;
-    BOOL CreateStockObject(int index) noexcept;
 
   protected:
     // Takes a handle that this object made and must delete; FALSE when it is null.
@@ -69,7 +68,6 @@ class CDC {
     HDC m_hDC = nullptr;
     BOOL m_bPrinting = FALSE;
 
-    HDC GetSafeHdc() const noexcept { return m_hDC; }
     operator HDC() const noexcept { return m_hDC; }
     BOOL Attach(HDC dc) noexcept;
     HDC Detach() noexcept;
@@ -80,7 +78,6 @@ class CDC {
 
     HGDIOBJ SelectObject(HGDIOBJ object) noexcept { return ::SelectObject(m_hDC, object); }
     HGDIOBJ SelectObject(CGdiObject* object) noexcept { return SelectObject(object->m_hObject); }
-    HGDIOBJ SelectStockObject(int index) noexcept;
     COLORREF SetTextColor(COLORREF colour) noexcept { return ::SetTextColor(m_hDC, colour); }
     COLORREF SetBkColor(COLORREF colour) noexcept { return ::SetBkColor(m_hDC, colour); }
     COLORREF GetTextColor() const noexcept { return ::GetTextColor(m_hDC); }

@@ -23,10 +23,10 @@ bool forEachItem(HMENU menu, UINT commandId, int depth, Visit&& visit) noexcept 
         });
 }
 
-HMENU copyMenu(HMENU source, bool popup, int depth) noexcept {
-    if (depth > maxDepth) return nullptr;
-    const HMENU copy = popup ? ::CreatePopupMenu() : ::CreateMenu();
-    if (copy == nullptr) return nullptr;
+plwin::UniqueMenu copyMenu(HMENU source, bool popup, int depth) noexcept {
+    if (depth > maxDepth) return plwin::UniqueMenu();
+    plwin::UniqueMenu copy(popup ? ::CreatePopupMenu() : ::CreateMenu());
+    if (!copy) return copy;
     const int count = ::GetMenuItemCount(source);
     for (int i = 0; i < count; ++i) {
         wchar_t text[256] = L"";
@@ -37,15 +37,16 @@ HMENU copyMenu(HMENU source, bool popup, int depth) noexcept {
         info.dwTypeData = text;
         info.cch = 256;
         if (!::GetMenuItemInfoW(source, static_cast<UINT>(i), TRUE, &info)) continue;
+        plwin::UniqueMenu popupCopy;
         if (info.hSubMenu != nullptr) {
-            info.hSubMenu = copyMenu(info.hSubMenu, true, depth + 1);
-            if (info.hSubMenu == nullptr) info.fMask &= ~static_cast<UINT>(MIIM_SUBMENU);
+            popupCopy = copyMenu(info.hSubMenu, true, depth + 1);
+            info.hSubMenu = popupCopy.get();
+            if (!popupCopy) info.fMask &= ~static_cast<UINT>(MIIM_SUBMENU);
         }
         info.dwTypeData = text;
-        if (!::InsertMenuItemW(copy, static_cast<UINT>(i), TRUE, &info) &&
-            info.hSubMenu != nullptr) {
-            ::DestroyMenu(info.hSubMenu);
-        }
+        // An inserted popup is the copy's from now on and goes with it.
+        if (::InsertMenuItemW(copy.get(), static_cast<UINT>(i), TRUE, &info))
+            (void)popupCopy.release();
     }
     return copy;
 }
@@ -53,11 +54,17 @@ HMENU copyMenu(HMENU source, bool popup, int depth) noexcept {
 } // namespace
 
 CMFCMenuBar::~CMFCMenuBar() {
-    // A copy no window shows any more is still ours; one still shown goes with its window.
+    dropOwnCopy();
+}
+
+void CMFCMenuBar::dropOwnCopy() noexcept {
+    // A window destroyed showing the copy took it along, so only a live menu is destroyed.
     const HWND frame = frameWindow();
-    if (ownCopy_ != nullptr && ::IsMenu(ownCopy_) &&
-        (frame == nullptr || ::GetMenu(frame) != ownCopy_)) {
-        ::DestroyMenu(ownCopy_);
+    if (ownCopy_ && ::IsMenu(ownCopy_.get()) &&
+        (frame == nullptr || ::GetMenu(frame) != ownCopy_.get())) {
+        ownCopy_.reset();
+    } else {
+        (void)ownCopy_.release();
     }
 }
 
@@ -75,15 +82,11 @@ void CMFCMenuBar::CreateFromMenu(HMENU menu, BOOL makeDefault, BOOL forceUpdate)
     (void)makeDefault, (void)forceUpdate;
     const HWND frame = frameWindow();
     if (frame == nullptr || menu == nullptr) return;
-    const HMENU copy = copyMenu(menu, false, 0);
-    if (copy == nullptr) return;
-    const HMENU previous = ::GetMenu(frame);
-    if (!::SetMenu(frame, copy)) {
-        ::DestroyMenu(copy);
-        return;
-    }
-    if (previous != nullptr && previous == ownCopy_) ::DestroyMenu(previous);
-    ownCopy_ = copy;
+    plwin::UniqueMenu copy = copyMenu(menu, false, 0);
+    if (!copy || !::SetMenu(frame, copy.get())) return;
+    // The copy shown before is off the window now.
+    dropOwnCopy();
+    ownCopy_ = std::move(copy);
     Repaint();
 }
 

@@ -35,5 +35,7 @@ class CMFCMenuBar : public CControlBar {
 
   private:
     HWND frameWindow() const noexcept;
-    HMENU ownCopy_ = nullptr; // the copy made by CreateFromMenu, while the frame shows it
+    // Destroys the copy when no window shows it any more; one still shown goes with its window.
+    void dropOwnCopy() noexcept;
+    plwin::UniqueMenu ownCopy_; // the copy made by CreateFromMenu, while the frame shows it
 };

@@ -6,6 +6,7 @@
 #include "mfc_app.h"
 #include "mfc_gdi.h"
 #include "mfc_visualmanager.h"
+#include "unique_handle.h"
 
 #include <commctrl.h>
 
@@ -52,21 +53,22 @@ BOOL CMFCStatusBar::SetIndicators(const UINT* ids, int count) {
     if (m_hWnd == nullptr || count < 0 || count > maxPanes || (count > 0 && ids == nullptr)) {
         return FALSE;
     }
-    CClientDC dc(m_hWnd);
-    const HGDIOBJ oldFont = dc.SelectObject(font());
-    paneCount_ = count;
-    for (int i = 0; i < count; ++i) {
-        ids_[i] = ids[i];
-        widths_[i] = 0;
-        texts_[i][0] = L'\0';
-        if (ids[i] == 0) continue;
-        const int length =
-            ::LoadStringW(AfxGetInstanceHandle(), ids[i], texts_[i], paneTextChars + 1);
-        // Room for the text, the pane's edges and the gap before the next pane.
-        widths_[i] =
-            dc.GetTextExtent(texts_[i], length).cx + 2 * ::GetSystemMetrics(SM_CXEDGE) + kGap + 4;
+    {
+        CClientDC dc(m_hWnd);
+        const plwin::SelectedObject fontSelected(dc, font());
+        paneCount_ = count;
+        for (int i = 0; i < count; ++i) {
+            ids_[i] = ids[i];
+            widths_[i] = 0;
+            texts_[i][0] = L'\0';
+            if (ids[i] == 0) continue;
+            const int length =
+                ::LoadStringW(AfxGetInstanceHandle(), ids[i], texts_[i], paneTextChars + 1);
+            // Room for the text, the pane's edges and the gap before the next pane.
+            widths_[i] = dc.GetTextExtent(texts_[i], length).cx +
+                         2 * ::GetSystemMetrics(SM_CXEDGE) + kGap + 4;
+        }
     }
-    dc.SelectObject(oldFont);
     layOutPanes();
     Invalidate();
     return TRUE;
@@ -124,11 +126,12 @@ bool CMFCStatusBar::paneRect(int index, RECT& pane) const noexcept {
 
 SIZE CMFCStatusBar::CalcFixedLayout(const RECT& available) {
     if (m_hWnd == nullptr) return SIZE{0, 0};
-    CClientDC dc(m_hWnd);
-    const HGDIOBJ oldFont = dc.SelectObject(font());
     TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    dc.SelectObject(oldFont);
+    {
+        CClientDC dc(m_hWnd);
+        const plwin::SelectedObject fontSelected(dc, font());
+        ::GetTextMetricsW(dc, &metrics);
+    }
     const LONG height = metrics.tmHeight + 2 * kBorderY + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
     const LONG width = available.right - available.left;
     return m_dockSide == DockSide::left || m_dockSide == DockSide::right ? SIZE{height, width}
@@ -200,18 +203,19 @@ void CMFCStatusBar::OnPaint() {
     GetClientRect(&client);
     const CBrush face(CMFCVisualManager::GetInstance()->GetFaceColour());
     dc.FillRect(client, face);
-    const HGDIOBJ oldFont = dc.SelectObject(font());
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
-    for (int i = 0; i < paneCount_; ++i) {
-        RECT pane{};
-        if (!paneRect(i, pane)) continue;
-        ::DrawEdge(dc, &pane, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        ::InflateRect(&pane, -2, 0);
-        ::DrawTextW(dc, texts_[i], -1, &pane,
-                    DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+    {
+        const plwin::SelectedObject fontSelected(dc, font());
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+        for (int i = 0; i < paneCount_; ++i) {
+            RECT pane{};
+            if (!paneRect(i, pane)) continue;
+            ::DrawEdge(dc, &pane, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+            ::InflateRect(&pane, -2, 0);
+            ::DrawTextW(dc, texts_[i], -1, &pane,
+                        DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
     }
-    dc.SelectObject(oldFont);
     if (grip_) {
         const int side = ::GetSystemMetrics(SM_CXVSCROLL);
         RECT grip{client.right - side, client.bottom - side, client.right, client.bottom};

@@ -35,6 +35,12 @@ struct Dispatch {
 };
 thread_local Dispatch* innermostDispatch = nullptr;
 
+// Every class of the layer is registered here; one registered before (by another thread, or by
+// another copy of the layer in the process) is as good.
+bool registerClass(const WNDCLASSEXW& wc) noexcept {
+    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 bool registerLayerClass(HINSTANCE instance) noexcept {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
@@ -46,7 +52,7 @@ bool registerLayerClass(HINSTANCE instance) noexcept {
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = layerClassName;
-    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return registerClass(wc);
 }
 
 // A class of another window procedure (a system control) is taken over by a superclass that runs
@@ -72,7 +78,7 @@ const wchar_t* adoptClass(HINSTANCE instance, const wchar_t* className, WNDPROC*
     wc.hInstance = instance;
     wc.lpszClassName = superName;
     wc.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
-    if (::RegisterClassExW(&wc) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    if (!registerClass(wc)) {
         *original = nullptr;
         return className;
     }
@@ -426,7 +432,7 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(cursor)),
                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(background)),
                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(icon)));
-    AcquireSRWLockExclusive(&lock);
+    plwin::SrwExclusiveGuard guard(lock);
     const wchar_t* result = nullptr;
     for (int i = 0; i < count && result == nullptr; ++i) {
         if (std::wcscmp(names[i], name) == 0) result = names[i];
@@ -441,11 +447,10 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
         wc.hbrBackground = background;
         wc.hIcon = icon;
         wc.lpszClassName = name;
-        if (::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS) {
+        if (registerClass(wc)) {
             std::wcscpy(names[count], name);
             result = names[count++];
         }
     }
-    ReleaseSRWLockExclusive(&lock);
     return result;
 }

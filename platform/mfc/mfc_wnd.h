@@ -15,7 +15,6 @@ class CWnd : public CCmdTarget {
 
     HWND m_hWnd = nullptr;
 
-    HWND GetSafeHwnd() const noexcept { return m_hWnd; }
     operator HWND() const noexcept { return m_hWnd; }
     // The wrapper of a window created by this layer; null for any other window.
     static CWnd* FromHandlePermanent(HWND window) noexcept;

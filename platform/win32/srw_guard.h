@@ -19,6 +19,24 @@ class SrwExclusiveGuard {
     SRWLOCK& lock_;
 };
 
+// Only tries: owns() says whether the lock was free and is now held. For paths that must never
+// wait for another thread (a library unloading).
+class SrwTryExclusiveGuard {
+  public:
+    explicit SrwTryExclusiveGuard(SRWLOCK& lock) noexcept
+        : lock_(lock), owns_(TryAcquireSRWLockExclusive(&lock_) != FALSE) {}
+    ~SrwTryExclusiveGuard() {
+        if (owns_) ReleaseSRWLockExclusive(&lock_);
+    }
+    SrwTryExclusiveGuard(const SrwTryExclusiveGuard&) = delete;
+    SrwTryExclusiveGuard& operator=(const SrwTryExclusiveGuard&) = delete;
+    [[nodiscard]] bool owns() const noexcept { return owns_; }
+
+  private:
+    SRWLOCK& lock_;
+    bool owns_;
+};
+
 class SrwSharedGuard {
   public:
     explicit SrwSharedGuard(SRWLOCK& lock) noexcept : lock_(lock) { AcquireSRWLockShared(&lock_); }

@@ -2,6 +2,7 @@
 // thread of its own can hold it across control lines or end while owning it.
 #include "mutex_faults.h"
 
+#include "mutex_guard.h"
 #include "unique_handle.h"
 
 #include <memory>
@@ -20,13 +21,16 @@ struct Handover {
     DWORD error = 0;
 };
 
-// Opens the mutex by name and waits for it; 0 when this thread now owns it.
-DWORD takeMutex(const char* mutexName, plwin::UniqueHandle& mutex) noexcept {
+// Opens the mutex by name; 0 when it is open, else the reason.
+DWORD openMutex(const char* mutexName, plwin::UniqueHandle& mutex) noexcept {
     mutex.reset(OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutexName));
-    if (!mutex) return GetLastError();
-    const DWORD outcome = WaitForSingleObject(mutex.get(), kMutexWaitMs);
-    if (outcome == WAIT_OBJECT_0 || outcome == WAIT_ABANDONED) return 0;
-    return outcome == WAIT_TIMEOUT ? ERROR_TIMEOUT : GetLastError();
+    return mutex ? 0 : GetLastError();
+}
+
+// 0 when the wait made this thread the owner, abandoned or not; else the reason.
+DWORD ownershipError(const plwin::MutexGuard& owned) noexcept {
+    if (owned.owns()) return 0;
+    return owned.outcome() == plwin::MutexWait::timedOut ? ERROR_TIMEOUT : owned.error();
 }
 
 } // namespace
@@ -39,11 +43,16 @@ DWORD MutexFaults::hold(const char* mutexName, DWORD ms) {
 
     std::thread holder([handover, name, ms, stop]() {
         plwin::UniqueHandle mutex;
-        handover->error = takeMutex(name.c_str(), mutex);
+        handover->error = openMutex(name.c_str(), mutex);
+        if (handover->error != 0) {
+            SetEvent(handover->owned.get());
+            return;
+        }
+        const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
+        handover->error = ownershipError(owned);
         SetEvent(handover->owned.get());
         if (handover->error != 0) return;
         WaitForSingleObject(stop, ms);
-        ReleaseMutex(mutex.get());
     });
     {
         std::lock_guard guard(lock_);
@@ -58,11 +67,15 @@ DWORD MutexFaults::hold(const char* mutexName, DWORD ms) {
 DWORD MutexFaults::abandon(const char* mutexName) {
     DWORD error = 0;
     std::string name = mutexName;
-    // Waits at most kMutexWaitMs inside takeMutex, so the join is bounded.
+    // Waits at most kMutexWaitMs for the mutex, so the join is bounded.
     std::thread taker([&error, name]() {
         plwin::UniqueHandle mutex;
-        error = takeMutex(name.c_str(), mutex);
+        error = openMutex(name.c_str(), mutex);
+        if (error != 0) return;
+        plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
+        error = ownershipError(owned);
         // Ends owning the mutex: the next waiter gets WAIT_ABANDONED.
+        owned.abandon();
     });
     taker.join();
     return error;

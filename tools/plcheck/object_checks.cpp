@@ -3,6 +3,7 @@
 // servers or a stale one, and a set only without the prefix cannot be reached from other sessions.
 #include "machine_checks.h"
 
+#include "mutex_guard.h"
 #include "server_objects.h"
 #include "texts.h"
 
@@ -172,16 +173,22 @@ void checkRequestMutex(Report& report, MachineState& state) {
                 "Den Server neu starten: er legt den Mutex mit dem Anforderungsbereich an."));
         return;
     }
-    const ULONGLONG start = GetTickCount64();
-    const DWORD wait = WaitForSingleObject(mutex.get(), kMutexWaitMs);
-    const auto waited = static_cast<unsigned long>(GetTickCount64() - start);
-    if (wait == WAIT_OBJECT_0) {
-        ReleaseMutex(mutex.get());
+    plwin::MutexWait wait = plwin::MutexWait::failed;
+    DWORD waitError = 0;
+    unsigned long waited = 0;
+    {
+        // Given back at once: the check only learns whether the mutex can be had.
+        const ULONGLONG start = GetTickCount64();
+        const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
+        waited = static_cast<unsigned long>(GetTickCount64() - start);
+        wait = owned.outcome();
+        waitError = owned.error();
+    }
+    if (wait == plwin::MutexWait::owned) {
         state.mutexUsable = true;
         report.ok("mutex",
                   say("free (obtained in ", "frei (erhalten in ") + durationText(waited) + ")");
-    } else if (wait == WAIT_ABANDONED) {
-        ReleaseMutex(mutex.get());
+    } else if (wait == plwin::MutexWait::abandoned) {
         state.mutexUsable = true;
         report.fail(
             "mutex",
@@ -191,7 +198,7 @@ void checkRequestMutex(Report& report, MachineState& state) {
                 "crash): its request was lost.",
                 "Das Programm oder den Server-Thread finden, der mit dem Mutex endete (ein "
                 "Absturz): seine Anforderung ging verloren."));
-    } else if (wait == WAIT_TIMEOUT) {
+    } else if (wait == plwin::MutexWait::timedOut) {
         report.fail(
             "mutex",
             say("held: a try waited ", "belegt: ein Versuch wartete ") + durationText(waited) +
@@ -203,7 +210,7 @@ void checkRequestMutex(Report& report, MachineState& state) {
     } else {
         report.fail("mutex",
                     say("wait failed (error ", "Warten fehlgeschlagen (Fehler ") +
-                        std::to_string(GetLastError()) + ")",
+                        std::to_string(waitError) + ")",
                     say("Restart the server.", "Den Server neu starten."));
     }
 }

@@ -1,27 +1,13 @@
 // The timed request exchange.
 #include "request_channel.h"
 
+#include "mutex_guard.h"
 #include "server_objects.h"
 
 #include <atomic>
 #include <cstring>
 
 namespace plcheck {
-namespace {
-
-// Releases the request mutex when the exchange leaves, whatever way it leaves.
-class MutexOwnership {
-  public:
-    explicit MutexOwnership(HANDLE mutex) noexcept : mutex_(mutex) {}
-    MutexOwnership(const MutexOwnership&) = delete;
-    MutexOwnership& operator=(const MutexOwnership&) = delete;
-    ~MutexOwnership() { ReleaseMutex(mutex_); }
-
-  private:
-    HANDLE mutex_;
-};
-
-} // namespace
 
 DWORD commandBudgetMs(std::uint32_t command) noexcept {
     switch (command) {
@@ -44,17 +30,17 @@ ExchangeResult exchange(const CommonObjects& objects, std::uint32_t clientNo, st
         out.status = ExchangeStatus::kNoMutex;
         return out;
     }
-    const DWORD wait = WaitForSingleObject(mutex.get(), kMutexWaitMs);
-    if (wait == WAIT_TIMEOUT) {
+    // Given back when the exchange leaves, whatever way it leaves.
+    const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
+    if (owned.outcome() == plwin::MutexWait::timedOut) {
         out.status = ExchangeStatus::kMutexHeld;
         return out;
     }
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
+    if (!owned.owns()) {
         out.status = ExchangeStatus::kMutexFailed;
         return out;
     }
-    out.mutexAbandoned = wait == WAIT_ABANDONED;
-    MutexOwnership owned(mutex.get());
+    out.mutexAbandoned = owned.abandoned();
 
     plwin::MappedView view(objects.area.get(), FILE_MAP_ALL_ACCESS);
     auto* block = view.as<plwire::RequestBlock>();

@@ -14,17 +14,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    const plwin::WindowDc screen(nullptr);
+    const plwin::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const plwin::UniqueBitmap bitmap(
+        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     int result = 1;
     if (bitmap && bits) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
+        {
+            const plwin::SelectedObject selected(memory.get(), bitmap.get());
+            BitBlt(memory.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
+        }
         GdiFlush();
         const DWORD stride = ((width * 3 + 3) / 4) * 4;
         const DWORD imageSize = stride * height;
@@ -40,9 +42,6 @@ int wmain(int argc, wchar_t** argv) {
             WriteFile(out.get(), bits, imageSize, &written, nullptr) && written == imageSize) {
             result = 0;
         }
-        DeleteObject(bitmap);
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return result;
 }

@@ -3,27 +3,12 @@
 #include "trace_window.h"
 
 #include "trace_protocol.h"
+#include "unique_handle.h"
 
 namespace tracecon {
 namespace {
 
 constexpr int kListId = 1;
-
-// A window's device context for one measurement, released on every path.
-class WindowContext {
-  public:
-    explicit WindowContext(HWND window) noexcept : window_(window), context_(GetDC(window)) {}
-    WindowContext(const WindowContext&) = delete;
-    WindowContext& operator=(const WindowContext&) = delete;
-    ~WindowContext() {
-        if (context_ != nullptr) ReleaseDC(window_, context_);
-    }
-    [[nodiscard]] HDC get() const noexcept { return context_; }
-
-  private:
-    HWND window_;
-    HDC context_;
-};
 
 } // namespace
 
@@ -146,8 +131,8 @@ void TraceWindow::showText(const std::wstring& text) {
         SendMessageW(list_, LB_DELETESTRING, 0, 0);
 
     // The list scrolls sideways only as far as its widest line needs.
-    if (const WindowContext context(list_); context.get() != nullptr) {
-        const HGDIOBJ old = SelectObject(context.get(), GetStockObject(ANSI_FIXED_FONT));
+    if (const plwin::WindowDc context(list_); context) {
+        const plwin::SelectedObject fontSelected(context.get(), GetStockObject(ANSI_FIXED_FONT));
         SIZE size{};
         if (GetTextExtentPoint32W(context.get(), text.c_str(), static_cast<int>(text.size()),
                                   &size) &&
@@ -155,7 +140,6 @@ void TraceWindow::showText(const std::wstring& text) {
             widestLine_ = size.cx + 8;
             SendMessageW(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widestLine_), 0);
         }
-        SelectObject(context.get(), old);
     }
     if (following) {
         const LRESULT last = SendMessageW(list_, LB_GETCOUNT, 0, 0) - 1;

@@ -19,17 +19,6 @@ namespace {
 // A protected value is larger than its text; anything beyond this is not one we wrote.
 constexpr DWORD kStoredValueMaxBytes = 8192;
 
-// Wipes and frees the output of CryptUnprotectData.
-struct PlainBlob {
-    DATA_BLOB blob{};
-    ~PlainBlob() {
-        if (blob.pbData) {
-            SecureZeroMemory(blob.pbData, blob.cbData);
-            LocalFree(blob.pbData);
-        }
-    }
-};
-
 } // namespace
 
 bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
@@ -45,12 +34,15 @@ bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
         return false;
     const BYTE* source = bytes;
     std::size_t sourceBytes = size;
-    PlainBlob plain;
+    plwin::UniqueSecretLocalMemory plainBytes; // the unsealed name, wiped when it is copied
     if (type == REG_BINARY) {
         DATA_BLOB sealed{size, bytes};
-        if (!pl2::unprotectForUser(sealed, plain.blob)) return false;
-        source = plain.blob.pbData;
-        sourceBytes = plain.blob.cbData;
+        DATA_BLOB plain{};
+        const bool unsealed = pl2::unprotectForUser(sealed, plain);
+        plainBytes.reset(plain.pbData);
+        if (!unsealed) return false;
+        source = plain.pbData;
+        sourceBytes = plain.cbData;
     } else if (type != REG_MULTI_SZ) {
         return false;
     }
