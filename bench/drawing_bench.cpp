@@ -6,6 +6,7 @@
 #include "bench_stats.h"
 #include "drawing.h"
 #include "drawing_gl.h"
+#include "text_output.h"
 #include "unique_handle.h"
 
 #include <GL/gl.h>

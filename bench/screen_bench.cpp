@@ -8,6 +8,7 @@
 #include "ctr_view.h"
 #include "events.h"
 #include "input.h"
+#include "text_output.h"
 
 #include <chrono>
 #include <cstdio>

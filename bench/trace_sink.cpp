@@ -2,7 +2,7 @@
 // console's own line assembler and stamps each completed line; its thread only pumps messages.
 #include "trace_sink.h"
 
-#include "trace_protocol.h"
+#include "pl_trace_wire.h"
 #include "unique_handle.h"
 
 namespace {
@@ -30,8 +30,8 @@ void TraceSink::run(HANDLE created) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, kClassName, tracecon::kDefaultTitle, WS_OVERLAPPED, 0, 0, 10,
-                                  10, nullptr, nullptr, windowClass.hInstance, this);
+    HWND window = CreateWindowExW(0, kClassName, plwire::kTraceConsoleTitle, WS_OVERLAPPED, 0, 0,
+                                  10, 10, nullptr, nullptr, windowClass.hInstance, this);
     window_ = window;
     SetEvent(created);
     if (!window) return;
@@ -46,8 +46,8 @@ LRESULT CALLBACK TraceSink::procedure(HWND window, UINT message, WPARAM wParam, 
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* sink = reinterpret_cast<TraceSink*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == tracecon::kMessageReady) return 1;
-    if (message == tracecon::kMessageChunk && sink) {
+    if (message == plwire::kTraceReadyMessage) return 1;
+    if (message == plwire::kTraceChunkMessage && sink) {
         std::vector<std::string> completed;
         sink->assembler_.feedWords(static_cast<std::uint32_t>(wParam),
                                    static_cast<std::uint32_t>(lParam), completed);

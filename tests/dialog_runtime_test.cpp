@@ -1,8 +1,10 @@
 // Framework dialogs over the console-window runtime in one process under Xvfb: the surfaces their
 // events carry, special keys by the runtime's key table, and the drawn cross while a dialog runs.
 // Each run is driven from its own tick timer and ends itself after a bounded number of ticks.
+#include "cursor_cross.h"
 #include "runtime_fixture.h"
 #include "screen_window.h"
+#include "text_output.h"
 #include "zent_dlg.h"
 
 #include <algorithm>

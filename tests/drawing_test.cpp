@@ -6,6 +6,7 @@
 
 #include "drawing.h"
 #include "drawing_gl.h"
+#include "text_output.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // real windows and real messages.
 #include "runtime_fixture.h"
 
+#include "cursor_cross.h"
 #include "event_ring.h"
 #include "key_codes.h"
 #include "message_table.h"

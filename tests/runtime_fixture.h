@@ -8,6 +8,7 @@
 #include "events.h"
 #include "input.h"
 #include "runtime_state.h"
+#include "text_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Text output on character cells, filling, scrolling, the caret, painting during open output and
 // the background erase, checked through the state and the pixels of a real window.
 #include "runtime_fixture.h"
+#include "text_output.h"
 
 namespace {
 

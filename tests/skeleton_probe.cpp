@@ -9,6 +9,8 @@
 #include "ctr_view.h"
 #include "message_table.h"
 #include "simple_app.h"
+#include "text_output.h"
+#include "window_position_store.h"
 
 #include <cstdarg>
 #include <cstdio>

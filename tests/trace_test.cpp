@@ -2,6 +2,7 @@
 // value, and lines of several threads at once, against a real top-level window titled "StdOut1".
 #include "client_state.h"
 #include "machine_settings.h"
+#include "pl_trace_wire.h"
 #include "pl_wire.h"
 #include "trace.h"
 
@@ -41,11 +42,11 @@ class TestConsole {
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM first, LPARAM second) {
         auto* self = reinterpret_cast<TestConsole*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self != nullptr && message == pl2::kTraceReadyQuery) {
+        if (self != nullptr && message == plwire::kTraceReadyMessage) {
             ++self->queries_;
             return self->ready_ ? 1 : 0;
         }
-        if (self != nullptr && message == pl2::kTraceChunk) {
+        if (self != nullptr && message == plwire::kTraceChunkMessage) {
             ++self->chunks_;
             const std::uint32_t halves[2] = {static_cast<std::uint32_t>(first),
                                              static_cast<std::uint32_t>(second)};

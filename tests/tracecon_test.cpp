@@ -2,7 +2,7 @@
 // real window, real SendMessageW calls and its log file.
 #include "child_process.h"
 #include "line_assembler.h"
-#include "trace_protocol.h"
+#include "pl_trace_wire.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -19,24 +19,24 @@ namespace {
 // chunk; the padding is deliberately not zero.
 std::string chunked(const std::string& line) {
     std::string bytes = line + '\0';
-    while (bytes.size() % tracecon::kChunkBytes != 0) bytes.push_back('\xCC');
+    while (bytes.size() % plwire::kTraceChunkBytes != 0) bytes.push_back('\xCC');
     return bytes;
 }
 
 std::vector<std::string> assemble(const std::string& bytes) {
     tracecon::LineAssembler assembler;
     std::vector<std::string> lines;
-    for (std::size_t at = 0; at + tracecon::kChunkBytes <= bytes.size();
-         at += tracecon::kChunkBytes) {
-        assembler.feed(
-            std::span<const char, tracecon::kChunkBytes>(bytes.data() + at, tracecon::kChunkBytes),
-            lines);
+    for (std::size_t at = 0; at + plwire::kTraceChunkBytes <= bytes.size();
+         at += plwire::kTraceChunkBytes) {
+        assembler.feed(std::span<const char, plwire::kTraceChunkBytes>(bytes.data() + at,
+                                                                       plwire::kTraceChunkBytes),
+                       lines);
     }
     return lines;
 }
 
 TEST(LineAssembler, JoinsChunksIntoLines) {
-    const std::string cut(tracecon::kMaxLineLength, 'x');
+    const std::string cut(plwire::kTraceMaxLineLength, 'x');
     struct Case {
         const char* what;
         std::string bytes;
@@ -55,7 +55,7 @@ TEST(LineAssembler, JoinsChunksIntoLines) {
         {"600 bytes without a terminator are cut at 511", std::string(600, 'x'), {cut}},
         {"the rest after a cut is the next line",
          chunked(std::string(600, 'x')),
-         {cut, std::string(600 - tracecon::kMaxLineLength, 'x')}},
+         {cut, std::string(600 - plwire::kTraceMaxLineLength, 'x')}},
         {"a line of exactly 511 is not followed by an empty one",
          chunked(cut) + chunked("next"),
          {cut, "next"}},
@@ -123,12 +123,12 @@ class Console {
 // Exactly what a sending program does: one SendMessageW per chunk, low bytes first.
 void sendLine(HWND window, const std::string& line) {
     const std::string bytes = chunked(line);
-    for (std::size_t at = 0; at < bytes.size(); at += tracecon::kChunkBytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += plwire::kTraceChunkBytes) {
         std::uint32_t words[2] = {0, 0};
-        for (std::size_t i = 0; i < tracecon::kChunkBytes; ++i)
+        for (std::size_t i = 0; i < plwire::kTraceChunkBytes; ++i)
             words[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
                             << (8 * (i % 4));
-        SendMessageW(window, tracecon::kMessageChunk, words[0], static_cast<LPARAM>(words[1]));
+        SendMessageW(window, plwire::kTraceChunkMessage, words[0], static_cast<LPARAM>(words[1]));
     }
 }
 
@@ -162,9 +162,9 @@ TEST(TraceConsole, ShowsAndLogsWhatASenderSendsAndEndsOnClose) {
 
     Console console(L"--log \"" + std::wstring(log) + L"\"");
     ASSERT_TRUE(console.started()) << GetLastError();
-    const HWND window = console.findWindow(tracecon::kDefaultTitle, 20000);
+    const HWND window = console.findWindow(plwire::kTraceConsoleTitle, 20000);
     ASSERT_NE(window, nullptr) << "no StdOut1 window within 20 s";
-    EXPECT_NE(SendMessageW(window, tracecon::kMessageReady, 0, 0), 0);
+    EXPECT_NE(SendMessageW(window, plwire::kTraceReadyMessage, 0, 0), 0);
 
     const std::vector<std::string> lines = {"PL_Init: client 7", "exactly8", "",
                                             "Gr\xFC\xDF"

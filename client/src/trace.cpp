@@ -4,6 +4,7 @@
 
 #include "client_state.h"
 #include "machine_settings.h"
+#include "pl_trace_wire.h"
 #include "pl_wire.h"
 
 #include <windows.h>
@@ -15,7 +16,7 @@ namespace pl2 {
 
 void trace(const char* format, ...) noexcept {
     if (traceLevel == 0) return;
-    char line[kTraceLineCapacity];
+    char line[plwire::kTraceLineCapacity];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);

@@ -1,14 +1,9 @@
 // Diagnostic lines for an external console window titled "StdOut1": found by its title for
-// every line, handed over in eight-byte chunks. Nothing waits long and nothing fails when no
-// console is there.
+// every line, handed over in eight-byte chunks (the protocol is wire/pl_trace_wire.h). Nothing
+// waits long and nothing fails when no console is there.
 #pragma once
 
 namespace pl2 {
-
-inline constexpr unsigned kTraceReadyQuery = 1225; // WM_USER + 201
-inline constexpr unsigned kTraceChunk = 1224;      // WM_USER + 200
-inline constexpr int kTraceReadyQueries = 256;
-inline constexpr unsigned kTraceLineCapacity = 512; // bytes, terminator included
 
 // Formats with printf's rules (checked by the compiler) and sends the line, unless trace output
 // is off.

@@ -3,6 +3,7 @@
 // several threads must not interleave. Shared by the library and the desktop utility.
 #include "trace.h"
 
+#include "pl_trace_wire.h"
 #include "srw_guard.h"
 
 #include <windows.h>
@@ -13,7 +14,6 @@
 namespace pl2 {
 namespace {
 
-constexpr wchar_t kConsoleTitle[] = L"StdOut1";
 // A console that stops answering must not hold the application: each message gets this long.
 constexpr UINT kMessageTimeoutMs = 1000;
 
@@ -24,30 +24,26 @@ bool send(HWND window, UINT message, WPARAM first, LPARAM second, DWORD_PTR& ans
                                kMessageTimeoutMs, &answer) != 0;
 }
 
-std::uint32_t littleEndian(const unsigned char* bytes) noexcept {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-           (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
 } // namespace
 
 void sendLine(const char* line) noexcept {
-    const HWND window = FindWindowW(nullptr, kConsoleTitle);
+    const HWND window = FindWindowW(nullptr, plwire::kTraceConsoleTitle);
     if (window == nullptr) return;
     plwin::SrwExclusiveGuard guard(sendLock);
     DWORD_PTR answer = 0;
-    for (int query = 0; query < kTraceReadyQueries; ++query) {
-        if (!send(window, kTraceReadyQuery, 0, 0, answer)) return;
+    for (int query = 0; query < plwire::kTraceReadyQueries; ++query) {
+        if (!send(window, plwire::kTraceReadyMessage, 0, 0, answer)) return;
         if (answer != 0) break;
     }
-    const std::size_t length = strnlen(line, kTraceLineCapacity - 1);
-    const std::size_t chunks = (length + 8) / 8;
-    unsigned char bytes[kTraceLineCapacity + 8] = {};
+    const std::size_t length = strnlen(line, plwire::kTraceMaxLineLength);
+    const std::size_t chunks = plwire::traceChunkCount(length);
+    unsigned char bytes[plwire::kTraceLineCapacity / plwire::kTraceChunkBytes]
+                       [plwire::kTraceChunkBytes] = {};
     std::memcpy(bytes, line, length);
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-        const unsigned char* at = bytes + chunk * 8;
-        if (!send(window, kTraceChunk, littleEndian(at), static_cast<LPARAM>(littleEndian(at + 4)),
-                  answer))
+        const plwire::TraceChunkWords words = plwire::traceChunkWords(bytes[chunk]);
+        if (!send(window, plwire::kTraceChunkMessage, words.first,
+                  static_cast<LPARAM>(words.second), answer))
             return;
     }
 }

@@ -11,6 +11,7 @@
 #include "events.h"
 #include "runtime_state.h"
 #include "sample_dialog.h"
+#include "text_output.h"
 
 #include <cwchar>
 

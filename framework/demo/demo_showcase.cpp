@@ -7,6 +7,7 @@
 #include "runtime_state.h"
 #include "simple_app.h"
 #include "text_menu.h"
+#include "text_output.h"
 
 #include <cmath>
 #include <cwchar>

@@ -181,14 +181,14 @@ BOOL CZentDlg::PreTranslateMessage(MSG* msg) {
     if (context_.tooltip) context_.tooltip->RelayEvent(msg);
     switch (msg->message) {
     case WM_KEYDOWN: {
-        const int32_t code = DlgHooks().specialKey(static_cast<unsigned>(msg->wParam));
+        const int32_t code = dlgRuntimeHooks().specialKey(static_cast<unsigned>(msg->wParam));
         if (code == kKeyTab) {
             if (const int32_t field = singleEditableField(context_); field != 0) {
                 Validate(context_, field, false);
             }
         } else if (code == kKeyCtrlTab) {
             if (nextTabPage(context_)) return TRUE;
-        } else if (code == kKeyF1 && DlgHooks().helpKeyMode() == 0) {
+        } else if (code == kKeyF1 && dlgRuntimeHooks().helpKeyMode() == 0) {
             if (const CWnd* main = AfxGetMainWnd(); main != nullptr && main->m_hWnd != nullptr) {
                 ::PostMessageW(main->m_hWnd, kHelpKeyMessage, 0, 0);
             }

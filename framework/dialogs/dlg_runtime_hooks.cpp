@@ -27,11 +27,17 @@ DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,    asciiOnly
 
 } // namespace
 
-void SetDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept {
-    g_hooks = hooks;
+void setDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept {
+    if (hooks.openSurface) g_hooks.openSurface = hooks.openSurface;
+    if (hooks.closeSurface) g_hooks.closeSurface = hooks.closeSurface;
+    if (hooks.specialKey) g_hooks.specialKey = hooks.specialKey;
+    if (hooks.character) g_hooks.character = hooks.character;
+    if (hooks.hideCross) g_hooks.hideCross = hooks.hideCross;
+    if (hooks.showCross) g_hooks.showCross = hooks.showCross;
+    if (hooks.helpKeyMode) g_hooks.helpKeyMode = hooks.helpKeyMode;
 }
 
-const DlgRuntimeHooks& DlgHooks() noexcept {
+const DlgRuntimeHooks& dlgRuntimeHooks() noexcept {
     return g_hooks;
 }
 

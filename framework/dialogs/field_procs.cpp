@@ -57,7 +57,7 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
     // Characters come with WM_CHAR; key-downs give only what the runtime's key table has a code
     // for, so cursor and function keys reach the handler too.
     if (message == WM_KEYDOWN) {
-        const int32_t code = DlgHooks().specialKey(static_cast<unsigned>(wParam));
+        const int32_t code = dlgRuntimeHooks().specialKey(static_cast<unsigned>(wParam));
         if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
             *result = 0;
             return true;
@@ -68,7 +68,7 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
     // it; one without a code goes on to the control unreported.
     if (message == WM_CHAR && wParam != L'\t') {
         const unsigned scanCode = (static_cast<unsigned>(lParam) >> 16) & 0xFF;
-        const int32_t code = DlgHooks().character(static_cast<wchar_t>(wParam), scanCode);
+        const int32_t code = dlgRuntimeHooks().character(static_cast<wchar_t>(wParam), scanCode);
         if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
             *result = 0;
             return true;

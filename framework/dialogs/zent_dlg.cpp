@@ -6,6 +6,7 @@
 #include "dlg_fields.h"
 #include "dlg_runtime_hooks.h"
 #include "mfc_app.h"
+#include "mfc_button_ex_hooks.h"
 #include "std_font.h"
 #include "colour_values.h"
 
@@ -17,8 +18,8 @@ CZentDlg* g_currentModal = nullptr;
 // by it, so it is hidden for the run and given back to the same window afterwards.
 class CrossHidden {
   public:
-    CrossHidden() noexcept : window_(DlgHooks().hideCross()) {}
-    ~CrossHidden() { DlgHooks().showCross(window_); }
+    CrossHidden() noexcept : window_(dlgRuntimeHooks().hideCross()) {}
+    ~CrossHidden() { dlgRuntimeHooks().showCross(window_); }
     CrossHidden(const CrossHidden&) = delete;
     CrossHidden& operator=(const CrossHidden&) = delete;
 
@@ -57,8 +58,8 @@ void SetCurrentModalDialog(CZentDlg* dialog) noexcept {
 CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
     : CDialogEx(templateId, nullptr) {
     EnsureStdFont();
-    CMFCButtonEx::SetCheckedColourSource(
-        []() noexcept -> COLORREF { return GetColour(kCheckedColourIndex); });
+    setButtonExHooks(
+        {.checkedColour = []() noexcept -> COLORREF { return GetColour(kCheckedColourIndex); }});
     context_.settings = settings;
     context_.templateId = static_cast<int32_t>(templateId);
     context_.bitmapId = static_cast<int32_t>(templateId);

@@ -4,6 +4,7 @@
 
 #include "colour_table.h"
 #include "drawing_internal.h"
+#include "text_output.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include "colour_values.h"
 #include "ctr_view.h"
 #include "drawing.h"
+#include "runtime_hooks.h"
 #include "runtime_state.h"
 #include "strip_layout.h"
+#include "text_output.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -205,8 +207,7 @@ int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, 
     const wchar_t* className = registerPanelClass();
     if (!className) return 0;
     wcsncpy(panel->windowClassName, className, 31);
-    static const bool layoutInstalled = (runtimeExtensions().layoutPanels = layoutPanels, true);
-    (void)layoutInstalled;
+    setRuntimeHooks({.layoutPanels = layoutPanels});
     auto* frame = dynamic_cast<CFrameWnd*>(parent->ownerWindow);
     panel->docked = frame ? 1 : 0;
     panel->parent = parent;

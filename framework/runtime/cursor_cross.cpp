@@ -1,11 +1,12 @@
 // Window cursor shapes and the drawn cross that follows the pointer. The cross is drawn in XOR so
 // that drawing it again removes it; one cross is on screen at a time, and each window counts how
 // often it was hidden so that nested hide and show calls balance.
-#include "screen_window.h"
+#include "cursor_cross.h"
 
 #include "colour_table.h"
 #include "message_table.h"
 #include "runtime_state.h"
+#include "text_output.h"
 #include "unique_handle.h"
 
 namespace {

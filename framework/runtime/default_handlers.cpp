@@ -3,8 +3,10 @@
 #include "input.h"
 
 #include "colour_table.h"
+#include "cursor_cross.h"
 #include "events.h"
 #include "message_table.h"
+#include "runtime_hooks.h"
 #include "runtime_state.h"
 #include "screen_window.h"
 
@@ -155,6 +157,6 @@ LRESULT sysColourChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
 }
 
 LRESULT displayChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
-    if (s && s == MainScreen) runtimeExtensions().reloadSizeSettings();
+    if (s && s == MainScreen) runtimeHooks().reloadSizeSettings();
     return MESSAGE_NOT_HANDLED;
 }

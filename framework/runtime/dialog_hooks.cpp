@@ -1,9 +1,13 @@
 // What the runtime lends the dialog layer, which cannot call it directly (the runtime links it):
 // temporary surfaces for dialog events, the key table's codes for special keys and characters, and
 // the hiding of the drawn cross while a dialog runs.
+#include "dialog_hooks.h"
+
+#include "cursor_cross.h"
 #include "dlg_runtime_hooks.h"
 #include "input.h"
 #include "screen_window.h"
+#include "text_output.h"
 
 #include <new>
 
@@ -66,6 +70,6 @@ int32_t helpKeyMode() noexcept {
 } // namespace
 
 void installDialogHooks() noexcept {
-    SetDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
+    setDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
                         showCross, helpKeyMode});
 }

@@ -2,6 +2,7 @@
 // events, and the mouse filter keeps each window's button state and pointer position.
 #include "input.h"
 
+#include "cursor_cross.h"
 #include "events.h"
 #include "key_codes.h"
 #include "runtime_state.h"

@@ -2,6 +2,7 @@
 // runs before the application framework sees a message.
 #include "message_table.h"
 
+#include "cursor_cross.h"
 #include "input.h"
 #include "key_codes.h"
 #include "screen_window.h"

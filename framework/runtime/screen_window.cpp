@@ -3,17 +3,17 @@
 #include "screen_window.h"
 
 #include "colour_table.h"
+#include "cursor_cross.h"
+#include "dialog_hooks.h"
 #include "events.h"
 #include "input.h"
 #include "message_table.h"
+#include "runtime_hooks.h"
 #include "runtime_state.h"
+#include "text_output.h"
 
 #include <cwchar>
 
-RuntimeExtensions& runtimeExtensions() noexcept {
-    static RuntimeExtensions extensions{[](ScreenWindow&, RECT&) noexcept {}, []() noexcept {}};
-    return extensions;
-}
 CTR_View* CurrentView = nullptr;
 ScreenWindow* CurrentScreen = nullptr;
 DrawSurface* CurrentSurface = nullptr;
@@ -106,7 +106,7 @@ bool updateScreenSize(ScreenWindow& screen, CDC* dc) {
     }
     state.yMax = rect.bottom - 1;
     // Panels take their strips first; the window's own area is what they leave.
-    if (!printing && screen.panels) runtimeExtensions().layoutPanels(screen, rect);
+    if (!printing && screen.panels) runtimeHooks().layoutPanels(screen, rect);
     if (EqualRect(&rect, &screen.lastClientRect)) return false;
     DrawSurface& surface = screen.surface;
     surface.left = rect.left;

@@ -1,8 +1,8 @@
 // Screen windows and drawing surfaces. Every framework view and frame owns one ScreenWindow: it
 // sees the window's messages before the application framework does, carries the window's input
 // state and a DrawSurface, the target on which text is written in character cells. There is no
-// text buffer: output goes straight to the window's device context, and repainting is the
-// program's business.
+// text buffer: output goes straight to the window's device context (text_output.h), and
+// repainting is the program's business. The drawn cross is cursor_cross.h's.
 #pragma once
 
 #include "event.h"
@@ -124,16 +124,6 @@ void takeDownScreenWindow(ScreenWindow& screen);
 ScreenWindow* firstScreenWindow() noexcept;
 ScreenWindow* findScreenWindow(HWND window) noexcept;
 
-// What layers above the runtime lend it: they link the runtime, so it cannot call them. Every
-// member has a harmless default (no panels to place, no settings to reload); each layer sets its
-// own member once, before the windows that need it exist.
-struct RuntimeExtensions {
-    // Places the window's panels inside rect and leaves in rect what remains.
-    void (*layoutPanels)(ScreenWindow& screen, RECT& rect) noexcept;
-    // Reloads the display size settings on WM_DISPLAYCHANGE of the main window.
-    void (*reloadSizeSettings)() noexcept;
-};
-RuntimeExtensions& runtimeExtensions() noexcept;
 // Size update with or without a device context; true when the client rectangle changed.
 bool updateScreenSize(ScreenWindow& screen, CDC* dc);
 void setCrossLimitsFromArea(DrawSurface& surface) noexcept;
@@ -147,56 +137,10 @@ struct PaintBracket {
 void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT& clipBox);
 void endPaintOutput(DrawSurface& surface, PaintBracket& bracket);
 
-// Output brackets and fonts.
-void BeginOutput(DrawSurface* surface);
-void EndOutput(DrawSurface* surface);
-// Makes a solid or dashed pen of one pixel the surface's device pen while output is open; the pen
-// it replaces is deleted, and the object the first one displaced goes back when output closes.
-// False when output is not open or the pen could not be made.
-bool SelectSurfacePen(SurfaceState& state, int style, COLORREF colour) noexcept;
-int32_t SetScreenFont(DrawSurface* surface, int32_t stockFontId);
-int32_t SetOemFont(DrawSurface* surface, int32_t on);
-
-// Output is refused before the framework's start-up marks it available and after the end.
-void SetOutputAvailable(bool available) noexcept;
-bool OutputAvailable() noexcept;
-
-// Text output in cells.
-int ScreenPrintf(DrawSurface* surface, const wchar_t* format, ...);
-int ScreenPrintfAttr(DrawSurface* surface, uint32_t attribute, const wchar_t* format, ...);
-int PutChar(DrawSurface* surface, int character);
-void SetTextCursor(DrawSurface* surface, int32_t column, int32_t row);
-void GetTextCursor(DrawSurface* surface, int32_t* column, int32_t* row);
-void SetTextColours(DrawSurface* surface, int foreground, int background);
-void SetTextAttr(DrawSurface* surface, uint32_t attribute);
-void GetTextColours(DrawSurface* surface, COLORREF* foreground, COLORREF* background);
-void FillCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2,
-               int colourIndex);
-void ClearCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2);
-void ScrollCells(DrawSurface* surface, int32_t column1, int32_t column2, int32_t row1, int32_t row2,
-                 int32_t lines);
-void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, int block,
-                   uint32_t attribute);
-void DrawTextCaret(DrawSurface* surface, int32_t column, int32_t row, uint32_t attribute);
+// The window's title text; nothing without a window.
 void SetWindowTitle(CWnd* window, const wchar_t* text);
-
-// Cursor shapes and the drawn cross.
-int16_t SetWindowCursor(ScreenWindow* screen, int16_t shape);
-void SetCrossRoutine(ScreenWindow* screen, CrossRoutine routine);
-void ShowCross(ScreenWindow* screen);
-void HideCross(ScreenWindow* screen);
-void hideCrossOnce(ScreenWindow* screen);
-void showCrossOnce(ScreenWindow* screen);
-// The pointer left the window: erase the cross and forget it.
-void forgetCross(ScreenWindow* screen);
-// The window whose cross is on the screen, or null.
-ScreenWindow* crossHolder() noexcept;
-
-// Lends the dialog layer the runtime's surfaces, key codes and cross (dialog_hooks.cpp).
-void installDialogHooks() noexcept;
 // Enables or disables mouse events of one window, or of all when screen is null.
 void EnableMouseEvents(ScreenWindow* screen, int enabled);
 
-// Message handlers of the table that belong to screen windows (background and cursor).
+// The message handler of the table that erases a screen window's background.
 LRESULT eraseBackground(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT setWindowCursorMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);

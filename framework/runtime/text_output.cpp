@@ -1,6 +1,6 @@
 // Output brackets, stock fonts and text in character cells: everything a program writes goes
 // straight into the window's device context at the surface's text cursor.
-#include "screen_window.h"
+#include "text_output.h"
 
 #include "cell_geometry.h"
 #include "colour_table.h"

@@ -1,12 +1,9 @@
 // The program's main frame: the framework's MainScreen, and a frame that remembers its placement
-// between runs, per program and per running instance, in the registry or in an ini file.
+// between runs, kept by window_position_store.h.
 #pragma once
 
 #include "ctr_frame.h"
 #include "window_position.h"
-
-// Where positions are kept: false (at start) the ini file, true the registry.
-extern bool PositionsInRegistry;
 
 class CTR_MainFrame : public CTR_FrameWnd {
   public:
@@ -23,10 +20,3 @@ class CTR_MainFrame : public CTR_FrameWnd {
   private:
     void takeWindowRectangle() noexcept;
 };
-
-// The name and the stored text of this program instance's position (for tests and tools).
-void windowPositionName(wchar_t* name, int capacity);
-bool readStoredPosition(WindowPosition& position);
-void writeStoredPosition(const WindowPosition& position);
-// The ini file beside the screen module: "zaviriv.ini".
-bool windowPositionIniPath(wchar_t* path, int capacity);

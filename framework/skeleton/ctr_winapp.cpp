@@ -5,9 +5,11 @@
 #include "display_sizes.h"
 #include "input.h"
 #include "palette_file.h"
+#include "runtime_hooks.h"
 #include "runtime_state.h"
 #include "screen_window.h"
 #include "skeleton.h"
+#include "text_output.h"
 
 CTR_WinApp::~CTR_WinApp() {
     releaseInstanceSlot();
@@ -19,7 +21,7 @@ BOOL CTR_WinApp::InitInstance() {
     fillEnvironmentFlags();
     MeasureDisplay();
     // Again at every display change of the main window.
-    runtimeExtensions().reloadSizeSettings = MeasureDisplay;
+    setRuntimeHooks({.reloadSizeSettings = MeasureDisplay});
     PaletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();

@@ -5,8 +5,10 @@
 #include "colour_table.h"
 #include "input.h"
 #include "menu_help.h"
+#include "program_hooks.h"
 #include "runtime_state.h"
 #include "skeleton.h"
+#include "text_output.h"
 
 #include <stdlib.h>
 
@@ -26,7 +28,7 @@ BOOL CSIMPLEApp::InitInstance() {
                                           &createObject<CSIMPLEView, CView>));
     if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr)) OnFileNew();
     if (!m_pMainWnd) return FALSE;
-    if (const auto routine = programRoutines().windowMade) routine();
+    programHooks().windowMade();
     m_pMainWnd->ShowWindow((AppStyle & AS_START_HIDDEN) ? SW_HIDE : m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     return TRUE;

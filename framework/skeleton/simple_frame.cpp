@@ -5,9 +5,11 @@
 #include "events.h"
 #include "input.h"
 #include "mfc_visualmanager.h"
+#include "program_hooks.h"
 #include "runtime_state.h"
 #include "skeleton.h"
 #include "unique_handle.h"
+#include "window_position_store.h"
 
 namespace {
 
@@ -176,9 +178,9 @@ BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
 }
 
 void CMainFrame::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-    if (const auto routine = programRoutines().drawItem) routine(id, item);
+    programHooks().drawItem(id, item);
 }
 
 void CMainFrame::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
-    if (const auto routine = programRoutines().measureItem) routine(id, item);
+    programHooks().measureItem(id, item);
 }

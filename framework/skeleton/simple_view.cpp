@@ -3,6 +3,7 @@
 #include "simple_app.h"
 
 #include "events.h"
+#include "program_hooks.h"
 #include "runtime_state.h"
 #include "skeleton.h"
 
@@ -84,12 +85,7 @@ void CSIMPLEView::OnVScroll(UINT code, UINT position, HWND) {
 }
 
 BOOL CSIMPLEView::OnMouseWheel(UINT flags, short delta, POINT point) {
-    if (const auto routine = programRoutines().wheel) {
-        routine(flags, delta, point);
-        return TRUE;
-    }
-    int steps = (delta < 0 ? -delta : delta) / WHEEL_DELTA;
-    for (int i = 0; i < steps; ++i) ProgramScroll(1, delta < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
+    programHooks().wheel(flags, delta, point);
     return TRUE;
 }
 

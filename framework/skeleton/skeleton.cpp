@@ -13,18 +13,6 @@ EnvironmentFlagSet EnvironmentFlags = {};
 uint8_t DriveTable[26] = {};
 int32_t LastPointerX = -1, LastPointerY = -1;
 namespace {
-ProgramRoutines g_programRoutines;
-} // namespace
-
-void SetProgramRoutines(const ProgramRoutines& routines) noexcept {
-    g_programRoutines = routines;
-}
-
-const ProgramRoutines& programRoutines() noexcept {
-    return g_programRoutines;
-}
-
-namespace {
 
 CMFCMenuBar* menuBar = nullptr;
 CMFCStatusBar* statusBar = nullptr;

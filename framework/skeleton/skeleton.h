@@ -22,19 +22,6 @@ extern uint8_t DriveTable[26];
 // The last mouse position of the current screen, for the program (-1 until known).
 extern int32_t LastPointerX, LastPointerY;
 
-// Routines a program may lend the skeleton; a null member leaves the framework's own handling.
-struct ProgramRoutines {
-    void (*drawItem)(int id, DRAWITEMSTRUCT* item) = nullptr;       // owner-drawn menu items
-    void (*measureItem)(int id, MEASUREITEMSTRUCT* item) = nullptr; // their sizes
-    void (*wheel)(UINT flags, short delta, POINT point) = nullptr;  // the mouse wheel, unchanged
-    // The main window is made and not yet shown: what its first paint must show (title, menu
-    // texts) is set here, so the window is not drawn twice.
-    void (*windowMade)() = nullptr;
-};
-// Set once by the program, typically in its start-up routine; the record is copied.
-void SetProgramRoutines(const ProgramRoutines& routines) noexcept;
-[[nodiscard]] const ProgramRoutines& programRoutines() noexcept;
-
 // Instance numbering between the running copies of one program file.
 void takeInstanceSlot();
 void releaseInstanceSlot();

@@ -1,6 +1,6 @@
 // The stored position of a main frame: its text form "%d %d %d %d %d" (maximised, left, top,
-// width, height), the correction that keeps a restored window reachable on its monitor's work
-// area, and where the text is kept (registry or ini file).
+// width, height) and the correction that keeps a restored window reachable on its monitor's work
+// area. No platform calls; where the text is kept is window_position_store.h.
 #pragma once
 
 #include <cstdint>

@@ -3,16 +3,12 @@
 #include "mfc_button_ex.h"
 
 #include "caption_layout.h"
+#include "mfc_button_ex_hooks.h"
 #include "unique_handle.h"
 
 #include <string_view>
 
 namespace {
-
-COLORREF fixedCheckedColour() noexcept {
-    return RGB(255, 192, 0);
-}
-COLORREF (*g_checkedColour)() noexcept = fixedCheckedColour;
 
 CaptionBox boxOf(const RECT& rect) noexcept {
     return {rect.left, rect.top, rect.right, rect.bottom};
@@ -26,10 +22,6 @@ std::u16string_view viewOf(const wchar_t* text) noexcept {
 }
 
 } // namespace
-
-void CMFCButtonEx::SetCheckedColourSource(COLORREF (*source)() noexcept) noexcept {
-    g_checkedColour = source != nullptr ? source : fixedCheckedColour;
-}
 
 CMFCButtonEx::CMFCButtonEx() noexcept {
     EnableVisualManagerStyle(TRUE);
@@ -72,7 +64,7 @@ void CMFCButtonEx::OnDraw(HDC dc, const RECT& rect, UINT state) {
     RECT face = rect;
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) ::GetClientRect(m_hWnd, &face);
     if (send(BM_GETCHECK) == BST_CHECKED) {
-        fillSolidRect(dc, face, g_checkedColour());
+        fillSolidRect(dc, face, buttonExHooks().checkedColour());
     }
     RECT inner = rect;
     if (frameColour_ != kNoColour && frameWidth_ != 0) {

@@ -1,7 +1,7 @@
 // CMFCButtonEx: the push button every framework dialog puts on its push buttons. On top of
-// CMFCButton it shows checked buttons in the checked face colour, has a face colour and a frame
-// of its own, moves short captions down and lays out tab-separated captions, and can take its
-// background from another window (the tab control it lies on).
+// CMFCButton it shows checked buttons in the checked face colour (mfc_button_ex_hooks.h), has a
+// face colour and a frame of its own, moves short captions down and lays out tab-separated
+// captions, and can take its background from another window (the tab control it lies on).
 #pragma once
 
 #include "mfc_button.h"
@@ -18,10 +18,6 @@ class CMFCButtonEx : public CMFCButton {
     // The window whose background the button shows (a tab control), or null for the usual face.
     void SetBackgroundSource(HWND source) noexcept { source_ = source; }
     [[nodiscard]] HWND BackgroundSource() const noexcept { return source_; }
-
-    // Where the face colour of checked buttons comes from (the program's colour table); until set,
-    // a fixed orange.
-    static void SetCheckedColourSource(COLORREF (*source)() noexcept) noexcept;
 
     // A closed line along the rectangle's edges with a pen of the frame's colour and width.
     virtual void DrawFrame(HDC dc, const RECT& rect, UINT state);

@@ -2,14 +2,14 @@
 // empty value is refused: an empty title or log path is always a mistake.
 #include "command_line.h"
 
-#include "trace_protocol.h"
+#include "pl_trace_wire.h"
 
 #include <string_view>
 
 namespace tracecon {
 
 std::wstring parseCommandLine(int argc, const wchar_t* const* argv, Options& options) {
-    options.title = kDefaultTitle;
+    options.title = plwire::kTraceConsoleTitle;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view argument = argv[i];
         if (argument == L"--help" || argument == L"-h" || argument == L"/?") {

@@ -1,12 +1,10 @@
-// Chunk joining for the trace console: terminator search, the length cut and the byte order of
-// the two message parameters.
+// Chunk joining for the trace console: terminator search, the length cut, and the chunk's bytes
+// from the two message parameters in the wire's byte order.
 #include "line_assembler.h"
-
-#include <array>
 
 namespace tracecon {
 
-void LineAssembler::feed(std::span<const char, kChunkBytes> chunk,
+void LineAssembler::feed(std::span<const char, plwire::kTraceChunkBytes> chunk,
                          std::vector<std::string>& completed) {
     for (const char byte : chunk) {
         if (byte == '\0') {
@@ -17,7 +15,7 @@ void LineAssembler::feed(std::span<const char, kChunkBytes> chunk,
         }
         justCut_ = false;
         pending_.push_back(byte);
-        if (pending_.size() == kMaxLineLength) {
+        if (pending_.size() == plwire::kTraceMaxLineLength) {
             completed.push_back(std::move(pending_));
             pending_.clear();
             justCut_ = true;
@@ -27,12 +25,11 @@ void LineAssembler::feed(std::span<const char, kChunkBytes> chunk,
 
 void LineAssembler::feedWords(std::uint32_t first, std::uint32_t second,
                               std::vector<std::string>& completed) {
-    std::array<char, kChunkBytes> bytes{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>((first >> (8 * i)) & 0xFF);
-        bytes[4 + i] = static_cast<char>((second >> (8 * i)) & 0xFF);
-    }
-    feed(bytes, completed);
+    unsigned char bytes[plwire::kTraceChunkBytes] = {};
+    plwire::traceChunkBytes({first, second}, bytes);
+    feed(std::span<const char, plwire::kTraceChunkBytes>(reinterpret_cast<const char*>(bytes),
+                                                         plwire::kTraceChunkBytes),
+         completed);
 }
 
 } // namespace tracecon

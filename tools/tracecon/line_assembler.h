@@ -2,6 +2,8 @@
 // feed it directly.
 #pragma once
 
+#include "pl_trace_wire.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,17 +12,16 @@
 
 namespace tracecon {
 
-inline constexpr std::size_t kChunkBytes = 8;
-inline constexpr std::size_t kMaxLineLength = 511;
-
 // A line ends at its terminator; the rest of that chunk is padding. A line that reaches
-// kMaxLineLength bytes ends there, so a sender that never terminates still gets its text shown;
-// the next byte starts a new line, except a terminator right after the cut, which belongs to the
-// line just ended (a line of exactly kMaxLineLength bytes is not followed by an empty one).
+// plwire::kTraceMaxLineLength bytes ends there, so a sender that never terminates still gets its
+// text shown; the next byte starts a new line, except a terminator right after the cut, which
+// belongs to the line just ended (a line of exactly that many bytes is not followed by an empty
+// one).
 class LineAssembler {
   public:
     // Appends to `completed` every line this chunk ends, as raw bytes without the terminator.
-    void feed(std::span<const char, kChunkBytes> chunk, std::vector<std::string>& completed);
+    void feed(std::span<const char, plwire::kTraceChunkBytes> chunk,
+              std::vector<std::string>& completed);
     // The chunk as the two message parameters carry it.
     void feedWords(std::uint32_t first, std::uint32_t second, std::vector<std::string>& completed);
 

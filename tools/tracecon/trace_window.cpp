@@ -2,12 +2,13 @@
 // handlers do nothing slow: one list insert and, with a log, one write per completed line.
 #include "trace_window.h"
 
-#include "trace_protocol.h"
+#include "pl_trace_wire.h"
 #include "unique_handle.h"
 
 namespace tracecon {
 namespace {
 
+constexpr wchar_t kWindowClass[] = L"Pellorin2.TraceConsole";
 constexpr int kListId = 1;
 
 } // namespace
@@ -56,15 +57,15 @@ LRESULT CALLBACK TraceWindow::procedure(HWND window, UINT message, WPARAM first,
     try {
         return self->handle(message, first, second);
     } catch (...) {
-        return message == kMessageReady ? 1 : 0;
+        return message == plwire::kTraceReadyMessage ? 1 : 0;
     }
 }
 
 LRESULT TraceWindow::handle(UINT message, WPARAM first, LPARAM second) {
     switch (message) {
-    case kMessageReady:
+    case plwire::kTraceReadyMessage:
         return 1;
-    case kMessageChunk:
+    case plwire::kTraceChunkMessage:
         takeChunk(first, second);
         return 0;
     case WM_CREATE: {

@@ -9,6 +9,7 @@
 #include "program.h"
 #include "resource.h"
 #include "runtime_state.h"
+#include "text_output.h"
 #include "ui_texts.h"
 #include "unique_handle.h"
 

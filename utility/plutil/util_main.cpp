@@ -13,10 +13,12 @@
 #include "mfc_menubar.h"
 #include "pl2dll.h"
 #include "program.h"
+#include "program_hooks.h"
 #include "resource.h"
 #include "runtime_state.h"
 #include "service_probe.h"
 #include "skeleton.h"
+#include "text_output.h"
 #include "ui_texts.h"
 #include "zent_dlg.h"
 
@@ -189,9 +191,7 @@ HWND mainWindow() noexcept {
 int32_t ProgramPreInit(int, wchar_t**) {
     setScreenModulePath();
     readOptionsFile();
-    ProgramRoutines routines;
-    routines.windowMade = prepareWindow;
-    SetProgramRoutines(routines);
+    setProgramHooks({.windowMade = prepareWindow});
     return 1;
 }
 

@@ -2,13 +2,14 @@
 // trace level; the sending itself is the client library's protocol code.
 #include "util_state.h"
 
+#include "pl_trace_wire.h"
 #include "trace.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 void utilTrace(const char* format, ...) noexcept {
-    char line[pl2::kTraceLineCapacity];
+    char line[plwire::kTraceLineCapacity];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);
