@@ -6,6 +6,7 @@
 // With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark);
 // with "--dialog" it opens the sample dialog at once, without the menu.
 #include "program.h"
+#include "demo_resource.h"
 #include "demo_showcase.h"
 #include "events.h"
 #include "runtime_state.h"
@@ -20,8 +21,8 @@ const ToolbarSpec* const ToolbarDescription = nullptr;
 
 namespace {
 
-constexpr uint32_t kColourCommand = 100;
-constexpr uint32_t kSampleDialogCommand = 101;
+constexpr uint32_t kColourCommand = ID_COLOURFUL;
+constexpr uint32_t kSampleDialogCommand = ID_SAMPLE_DIALOG;
 constexpr int kFirstEchoRow = 5;
 
 bool colourful = true;
