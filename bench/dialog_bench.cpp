@@ -67,14 +67,17 @@ struct BenchValues {
 
 class BenchDlg : public CZentDlg {
   public:
-    explicit BenchDlg(BenchValues& values) noexcept : CZentDlg(kTemplate), values_(values) {}
+    BenchDlg(BenchValues& values, bool spins) noexcept
+        : CZentDlg(kTemplate), values_(values), spins_(spins) {}
     int32_t OnEvent(int32_t, DlgEvent& event) override {
         if (event.code != EV_INIT) return kEventDefault;
         for (int i = 0; i < 3; ++i)
             BindField(kFirstField + i, fieldFormat(kValueText, 31), 0, values_.texts[i]);
-        BindField(1004, fieldFormat(kValueShort), fieldRange(1, 500), &values_.rows);
-        BindField(1005, fieldFormat(kValueShort), fieldRange(1, 500), &values_.columns);
-        BindField(1006, fieldFormat(kValueShort), fieldRange(1, 99), &values_.copies);
+        // A range gives the field its spin control; without one the field is a plain number.
+        BindField(1004, fieldFormat(kValueShort), spins_ ? fieldRange(1, 500) : 0, &values_.rows);
+        BindField(1005, fieldFormat(kValueShort), spins_ ? fieldRange(1, 500) : 0,
+                  &values_.columns);
+        BindField(1006, fieldFormat(kValueShort), spins_ ? fieldRange(1, 99) : 0, &values_.copies);
         BindField(1007, fieldFormat(kValueFixed3), 0, &values_.width);
         BindField(1008, fieldFormat(kValueFixed3), 0, &values_.height);
         BindField(1009, fieldFormat(kValueFixed3), 0, &values_.depth);
@@ -86,6 +89,7 @@ class BenchDlg : public CZentDlg {
 
   private:
     BenchValues& values_;
+    bool spins_;
 };
 
 INT_PTR CALLBACK plainProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -100,16 +104,21 @@ INT_PTR CALLBACK plainProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
 }
 
+// The framework's dialog as a program binds it, the same with its three ranged fields bound
+// without a range (no spin controls, which the plain dialog has none of), and the plain dialog.
+enum class Kind { framework, frameworkWithoutSpins, plain };
+
 // Milliseconds from the call to the first paint, or -1 when the dialog did not end as expected.
-double measure(bool framework) {
+double measure(Kind kind) {
     probe = Probe{};
     BenchValues values;
-    BenchDlg dialog(values); // made before the clock starts, as a program holds its dialog object
+    // Made before the clock starts, as a program holds its dialog object.
+    BenchDlg dialog(values, kind == Kind::framework);
     const auto start = Clock::now();
-    const INT_PTR result =
-        framework ? dialog.RunModal(0)
-                  : DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTemplate), nullptr,
-                                    plainProcedure, 0);
+    const INT_PTR result = kind != Kind::plain ? dialog.RunModal(0)
+                                               : DialogBoxParamW(GetModuleHandleW(nullptr),
+                                                                 MAKEINTRESOURCEW(kTemplate),
+                                                                 nullptr, plainProcedure, 0);
     if (result != IDCANCEL || !probe.closing) return -1;
     return std::chrono::duration<double, std::milli>(probe.painted - start).count();
 }
@@ -129,14 +138,20 @@ int main() {
     }
     // The unmeasured first runs make the standard font and load the template and the classes.
     int failed = 0;
-    for (bool framework : {true, false}) failed += measure(framework) < 0 ? 1 : 0;
-    std::vector<double> project, plain;
+    for (Kind kind : {Kind::framework, Kind::frameworkWithoutSpins, Kind::plain})
+        failed += measure(kind) < 0 ? 1 : 0;
+    std::vector<double> project, withoutSpins, plain;
     for (int i = 0; i < kRuns && failed == 0; ++i) {
-        // Alternate which goes first, so that neither always follows the other.
-        for (bool framework : {i % 2 == 0, i % 2 != 0}) {
-            const double ms = measure(framework);
+        // Rotate which goes first, so that none always follows another.
+        const Kind order[3] = {Kind::framework, Kind::frameworkWithoutSpins, Kind::plain};
+        for (int k = 0; k < 3; ++k) {
+            const Kind kind = order[(i + k) % 3];
+            const double ms = measure(kind);
             if (ms < 0) ++failed;
-            (framework ? project : plain).push_back(ms);
+            (kind == Kind::framework ? project
+             : kind == Kind::plain   ? plain
+                                     : withoutSpins)
+                .push_back(ms);
         }
     }
     UnhookWindowsHookEx(hook);
@@ -151,6 +166,8 @@ int main() {
     row(("dialog open to first paint, best of " + runs).c_str(),
         *std::min_element(project.begin(), project.end()),
         *std::min_element(plain.begin(), plain.end()));
+    // Where the rest goes: the same dialog without the spin controls the plain one lacks.
+    row("  the same, ranged fields without spins, median", median(withoutSpins), plainMedian);
     std::printf("goal: the dialog within %.2fx of the plain one: %s\n", kGoal,
                 projectMedian <= kGoal * plainMedian ? "met" : "NOT met");
     return 0;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int W = 800, H = 600;
+constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSegments = 1000;
 constexpr int kRounds = 7;
 
@@ -37,8 +37,8 @@ HWND makeWindow(int x) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"DrawingBench";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, L"DrawingBench", L"", WS_POPUP | WS_VISIBLE, x, 0, W, H, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    HWND w = CreateWindowExW(0, L"DrawingBench", L"", WS_POPUP | WS_VISIBLE, x, 0, kWidth, kHeight,
+                             nullptr, nullptr, wc.hInstance, nullptr);
     MSG msg;
     for (int i = 0; i < 200 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
         DispatchMessageW(&msg);
@@ -47,11 +47,11 @@ HWND makeWindow(int x) {
 
 void bindSurface(DrawSurface& s, SurfaceState& st) {
     s.state = &st;
-    st.yMax = H - 1;
+    st.yMax = kHeight - 1;
     s.left = 0;
     s.bottom = 0;
-    s.right = W - 1;
-    s.top = H - 1;
+    s.right = kWidth - 1;
+    s.top = kHeight - 1;
     SetWorldWindow(&s, 0, 0, 200, 150);
 }
 
@@ -77,7 +77,7 @@ template <typename Draw> double rate(int perRound, Draw&& draw) {
 }
 
 void figure(DrawSurface* s) {
-    SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     for (int i = 0; i < 40; ++i) DrawLine(s, 10 + i * 15, 20, 300 + i * 10, 560);
     for (int i = 1; i < 20; ++i) DrawCircleArc(s, 100, 75, i * 3.0, 0, 0);
     DrawEllipseArc(s, 120, 60, 50, 20, 0.4, 0, 0);
@@ -86,7 +86,7 @@ void figure(DrawSurface* s) {
 } // namespace
 
 int main() {
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     HWND window = makeWindow(0);
     HDC dc = GetDC(window);
     CDC cdc;
@@ -95,7 +95,7 @@ int main() {
     SurfaceState st;
     bindSurface(s, st);
     st.dc = &cdc;
-    st.flags = SS_DC_FROM_OUTSIDE;
+    st.flags = kSurfaceDcFromOutside;
     BeginOutput(&s);
     std::printf("%-52s %14s %14s %8s\n", "figure", "project", "baseline", "ratio");
 
@@ -106,10 +106,10 @@ int main() {
         PixelPoint p = worldToPixel(s.world, xy[i], xy[i + 1]);
         device.push_back(devicePoint(&s, p.x, p.y));
     }
-    SetPen(&s, -1, PM_COPY, RGB(255, 255, 0), 0);
+    SetPen(&s, -1, kPenModeCopy, RGB(255, 255, 0), 0);
     const int polylines = 50;
     double ours = rate(polylines * kSegments, [&] {
-        for (int k = 0; k < polylines; ++k) DrawWorldPolyline(&s, xy.data(), kSegments + 1);
+        for (int k = 0; k < polylines; ++k) drawWorldPolyline(&s, xy.data(), kSegments + 1);
     });
     double theirs = 0;
     {
@@ -150,17 +150,17 @@ int main() {
     cdc.Detach();
     ReleaseDC(window, dc);
 
-    HWND glWindow = makeWindow(W + 10);
+    HWND glWindow = makeWindow(kWidth + 10);
     DrawSurface g;
     SurfaceState gst;
     bindSurface(g, gst);
     OpenGlOutput output;
-    if (BeginOpenGlOutput(&g, output, glWindow, RGB(0, 0, 0))) {
+    if (beginOpenGlOutput(&g, output, glWindow, RGB(0, 0, 0))) {
         double glRate = rate(20, [&] {
             for (int k = 0; k < 20; ++k) figure(&g);
             glFinish();
         });
-        EndOpenGlOutput(&g, output);
+        endOpenGlOutput(&g, output);
         row("figures through OpenGL (vs the same through GDI)", glRate, gdiRate);
     } else {
         std::printf("figures through OpenGL: no OpenGL context on this display\n");

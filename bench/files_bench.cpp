@@ -93,7 +93,7 @@ double projectConvert(const std::string& text, std::vector<char16_t>& out) {
     const auto t = std::chrono::steady_clock::now();
     const auto* src = reinterpret_cast<const std::uint8_t*>(text.data());
     char16_t* dst = out.data();
-    if (utf8ToUtf16(&src, src + text.size(), &dst, out.data() + out.size(), false) != CONV_OK)
+    if (utf8ToUtf16(&src, src + text.size(), &dst, out.data() + out.size(), false) != kConversionOk)
         std::fprintf(stderr, "bench: utf8ToUtf16 failed\n");
     return text.size() / 1e6 / seconds(t);
 }

@@ -20,14 +20,14 @@ constexpr double kReadGoal = 3.0;
 constexpr double kWriteGoal = 1.5;
 
 double nowMs() {
-    static const double ticksPerMs = [] {
+    static const double kTicksPerMs = [] {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
         return static_cast<double>(frequency.QuadPart) / 1e3;
     }();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / ticksPerMs;
+    return static_cast<double>(counter.QuadPart) / kTicksPerMs;
 }
 
 std::string content(int i) {
@@ -107,7 +107,7 @@ int main() {
 
     const double writeFolder = writeAll(folder), writeLib = writeAll(lib),
                  writeWide = writeAll(wide);
-    const int mode = setLibraryFlushMode(LIB_FLUSH_WHEN_RELEASED);
+    const int mode = setLibraryFlushMode(kLibFlushWhenReleased);
     const double writeAtRelease = writeAll(atRelease);
     setLibraryFlushMode(mode);
     const double readFolder = readAll(folder), readLib = readAll(lib), readWide = readAll(wide);

@@ -24,14 +24,14 @@ constexpr char kPongName[] = "PLBenchPong";
 constexpr char kGoName[] = "PLBenchGo";
 
 double nowUs() {
-    static const double ticksPerUs = [] {
+    static const double kTicksPerUs = [] {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
         return static_cast<double>(frequency.QuadPart) / 1e6;
     }();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / ticksPerUs;
+    return static_cast<double>(counter.QuadPart) / kTicksPerUs;
 }
 
 template <typename Body> double medianUs(Body body) {

@@ -56,14 +56,14 @@ double extTextOutLines(DrawSurface* s, int rows) {
 
 int32_t countEvent(Event*, intptr_t user) {
     ++*reinterpret_cast<long*>(user);
-    return EVENT_HANDLED;
+    return kEventHandled;
 }
 
 double postAndDeliverEvents(ScreenWindow* screen) {
     long delivered = 0;
-    PushEventHandler(screen, countEvent, ET_KEY, reinterpret_cast<intptr_t>(&delivered));
+    PushEventHandler(screen, countEvent, kEventKey, reinterpret_cast<intptr_t>(&delivered));
     Event e;
-    e.type = ET_KEY;
+    e.type = kEventKey;
     e.screen = screen;
     auto t = std::chrono::steady_clock::now();
     for (int i = 0; i < kEvents; i += 63) {
@@ -71,7 +71,7 @@ double postAndDeliverEvents(ScreenWindow* screen) {
         ProcessEvents(0);
     }
     double rate = delivered / seconds(t);
-    PopEventHandler(screen, ET_KEY);
+    PopEventHandler(screen, kEventKey);
     return rate;
 }
 
@@ -90,7 +90,7 @@ double postAndDispatchMessages(HWND window) {
 
 int main() {
     ReloadSystemColours();
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     CWinApp app(L"ScreenBench");
     CCreateContext context;
     context.m_pNewViewClass = &createObject<CTR_View, CView>;

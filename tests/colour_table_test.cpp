@@ -39,7 +39,7 @@ bool hasBrush(int index) {
 
 class ColourTable : public ::testing::Test {
   protected:
-    static void TearDownTestSuite() { DeleteColourBrushes(); }
+    static void TearDownTestSuite() { deleteColourBrushes(); }
 };
 
 TEST_F(ColourTable, InitialValues) {
@@ -138,14 +138,14 @@ TEST_F(ColourTable, NeutralGreyTurnsLightOnShallowDisplaysOnly) {
     };
     for (const Case& c : cases) {
         SetColour(kNeutralGreyIndex, c.before);
-        ApplyLowColourGrey(c.bitsPerPixel);
+        applyLowColourGrey(c.bitsPerPixel);
         EXPECT_EQ(GetColour(kNeutralGreyIndex), c.after) << c.bitsPerPixel;
     }
     SetColour(kNeutralGreyIndex, kNeutralGrey);
 }
 
 TEST_F(ColourTable, BrushesExistForFixedAndSystemColoursAndPaintThem) {
-    DeleteColourBrushes();
+    deleteColourBrushes();
     for (int index = 0; index < kColourCount; ++index)
         EXPECT_EQ(GetColourBrush(index), nullptr) << index;
 

@@ -172,35 +172,34 @@ class CppLayerTexts : public ::testing::Test {
     void SetUp() override {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"pl_cpp_layer_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), nullptr);
+        folder = std::wstring(temp) + L"pl_cpp_layer_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder.c_str(), nullptr);
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Torvane\\Pellorin2", 0, nullptr,
-                                  0, KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  0, KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key,
                                   nullptr),
                   ERROR_SUCCESS);
         DWORD size = 0;
-        hadLocal_ =
-            RegQueryValueExW(key_, L"Local", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
-        if (hadLocal_) {
-            oldLocal_.resize(size / sizeof(wchar_t) + 1);
-            RegQueryValueExW(key_, L"Local", nullptr, nullptr,
-                             reinterpret_cast<BYTE*>(oldLocal_.data()), &size);
+        hadLocal =
+            RegQueryValueExW(key, L"Local", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+        if (hadLocal) {
+            oldLocal.resize(size / sizeof(wchar_t) + 1);
+            RegQueryValueExW(key, L"Local", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(oldLocal.data()), &size);
         }
-        setString(L"Local", folder_);
+        setString(L"Local", folder);
     }
     void TearDown() override {
-        if (hadLocal_)
-            setString(L"Local", oldLocal_.c_str());
+        if (hadLocal)
+            setString(L"Local", oldLocal.c_str());
         else
-            RegDeleteValueW(key_, L"Local");
-        RegDeleteValueW(key_, kValueName);
-        RegCloseKey(key_);
-        DeleteFileW((folder_ + L"\\PLORIN.TXT").c_str());
-        RemoveDirectoryW(folder_.c_str());
+            RegDeleteValueW(key, L"Local");
+        RegDeleteValueW(key, kValueName);
+        RegCloseKey(key);
+        DeleteFileW((folder + L"\\PLORIN.TXT").c_str());
+        RemoveDirectoryW(folder.c_str());
     }
     void setString(const wchar_t* name, const std::wstring& value) {
-        ASSERT_EQ(RegSetValueExW(key_, name, 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(value.c_str()),
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
@@ -211,7 +210,7 @@ class CppLayerTexts : public ::testing::Test {
         std::string bytes(static_cast<std::size_t>(size), '\0');
         WideCharToMultiByte(CP_ACP, 0, lines.c_str(), -1, bytes.data(), size, nullptr, nullptr);
         bytes.pop_back();
-        HANDLE file = CreateFileW((folder_ + L"\\PLORIN.TXT").c_str(), GENERIC_WRITE, 0, nullptr,
+        HANDLE file = CreateFileW((folder + L"\\PLORIN.TXT").c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
@@ -221,10 +220,10 @@ class CppLayerTexts : public ::testing::Test {
     }
 
     static constexpr const wchar_t* kValueName = L"PLCppLayerTest";
-    HKEY key_ = nullptr;
-    std::wstring folder_;
-    bool hadLocal_ = false;
-    std::wstring oldLocal_;
+    HKEY key = nullptr;
+    std::wstring folder;
+    bool hadLocal = false;
+    std::wstring oldLocal;
 };
 
 TEST_F(CppLayerTexts, AFailedConnectCarriesItsCodeAndItsTextInBothEncodings) {
@@ -256,7 +255,7 @@ TEST_F(CppLayerTexts, RegistryValuesInUtf8AndUtf16WhateverTheirLength) {
     setString(kValueName, longValue);
     EXPECT_EQ(pl2dll::registryValue(kValueName), std::optional<std::wstring>(longValue));
 
-    RegDeleteValueW(key_, kValueName);
+    RegDeleteValueW(key, kValueName);
     EXPECT_EQ(pl2dll::registryValue(kValueName), std::nullopt);
     EXPECT_EQ(pl2dll::registryValue(std::string_view("\xFF not UTF-8")), std::nullopt);
 }

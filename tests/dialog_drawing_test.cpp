@@ -91,7 +91,7 @@ TEST_F(DialogDrawingTest, BitmapFacesShowTheButtonFaceForLightGreyOnlyInPaletteB
     TestDlg dialog(
         kDrawingDlg,
         [](TestDlg& self, int32_t id, DlgEvent& event) {
-            if (event.code == EV_BITMAP && id == kFace24) self.Context().bitmap.id = kSecondBitmap;
+            if (event.code == EV_BITMAP && id == kFace24) self.context().bitmap.id = kSecondBitmap;
             return event.code == EV_COMMAND && id == kPushLike ? 0 : kEventDefault;
         },
         kFaces);
@@ -210,7 +210,7 @@ TEST_F(DialogDrawingTest, CaptionsWithoutBlanksMoveDownAndTabbedCaptionsIndentTh
     EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
     // The caption's rectangle lies inside the 2-pixel edge; centred text follows its middle.
     const CaptionBox inner{0, 2, 100, height - 2};
-    const CaptionBox moved = MovedDown(inner);
+    const CaptionBox moved = movedDown(inner);
     const int shift = (moved.top + moved.bottom - inner.top - inner.bottom) / 2;
     ASSERT_GT(ink[0].count, 0);
     ASSERT_GT(ink[1].count, 0);
@@ -253,7 +253,7 @@ TEST_F(DialogDrawingTest, WhatLiesOnATabControlTakesItsBackgroundFromIt) {
         underStatic = pixelOf(label, labelRect.right - labelRect.left - 2, 2);
         tabInside =
             pixelOf(tab, labelRect.right - tabRect.left + 4, labelRect.top - tabRect.top + 2);
-        const FieldEntry* entry = dialog.Context().find(kButtonOnTab);
+        const FieldEntry* entry = dialog.context().find(kButtonOnTab);
         source = entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
         click(dialog.item(IDCANCEL));
         return true;
@@ -276,7 +276,7 @@ TEST_F(DialogDrawingTest, EveryTabControlOfSeveralGivesItsBackgroundToWhatLiesOn
         const HDC dc = GetDC(dialog.m_hWnd);
         for (int i = 0; i < kTabs; ++i) {
             tabs[i] = dialog.item(kFirstTab + i);
-            const FieldEntry* entry = dialog.Context().find(kFirstButton + i);
+            const FieldEntry* entry = dialog.context().find(kFirstButton + i);
             sources[i] =
                 entry != nullptr && entry->button ? entry->button->BackgroundSource() : nullptr;
             staticBrushes[i] = reinterpret_cast<HBRUSH>(
@@ -299,21 +299,21 @@ TEST_F(DialogDrawingTest, EveryTabControlOfSeveralGivesItsBackgroundToWhatLiesOn
 }
 
 TEST(CaptionLayout, SplitsAtTabsAndMovesOnlyCaptionsWithoutBlanksOrQuotes) {
-    EXPECT_TRUE(CaptionMovesDown(u"OK"));
+    EXPECT_TRUE(captionMovesDown(u"OK"));
     for (const char16_t* text : {u"", u"O K", u"90\u00B0", u"it's", u"\"a\""}) {
-        EXPECT_FALSE(CaptionMovesDown(text));
+        EXPECT_FALSE(captionMovesDown(text));
     }
-    const CaptionBox moved = MovedDown({0, 0, 50, 20});
+    const CaptionBox moved = movedDown({0, 0, 50, 20});
     EXPECT_EQ(moved.top, 5);
     EXPECT_EQ(moved.bottom, 23); // a quarter of the new height, 15
-    const CaptionParts two = SplitCaption(u"left\tmiddle\tright");
+    const CaptionParts two = splitCaption(u"left\tmiddle\tright");
     EXPECT_EQ(two.first, u"left");
     EXPECT_EQ(two.last, u"right");
     EXPECT_EQ(two.tabs, 2);
     EXPECT_TRUE(two.drawLast);
-    EXPECT_FALSE(SplitCaption(u"left\t(null)").drawLast);
-    EXPECT_FALSE(SplitCaption(u"left\t").drawLast);
-    EXPECT_EQ(SplitCaption(u"plain").tabs, 0);
+    EXPECT_FALSE(splitCaption(u"left\t(null)").drawLast);
+    EXPECT_FALSE(splitCaption(u"left\t").drawLast);
+    EXPECT_EQ(splitCaption(u"plain").tabs, 0);
 }
 
 } // namespace

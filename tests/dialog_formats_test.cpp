@@ -12,7 +12,7 @@ namespace {
 
 std::wstring shown(uint8_t type, const void* storage) {
     wchar_t text[kValueTextCapacity];
-    return FormatNumber(type, storage, text) ? std::wstring(text) : L"<none>";
+    return formatNumber(type, storage, text) ? std::wstring(text) : L"<none>";
 }
 
 TEST(FieldFormats, NumbersAreShownByType) {
@@ -45,39 +45,39 @@ TEST(FieldFormats, IntegersFollowRangeLimitsAndTheUndefinedRule) {
         int32_t stored;
     };
     const Case cases[] = {
-        {"above the range", kValueShort, 12, {1, 10, false}, ReadOutcome::Corrected, 10},
-        {"half to even down", kValueShort, 2.5, {1, 10, false}, ReadOutcome::Stored, 2},
-        {"half to even up", kValueShort, 3.5, {1, 10, false}, ReadOutcome::Stored, 4},
-        {"negative min: no range", kValueShort, 7, {-5, 5, false}, ReadOutcome::Stored, 7},
-        {"beyond 16 bits", kValueShort, 40000, {-5, 5, false}, ReadOutcome::Refused, -1},
-        {"undefined refused", kValueLong, undefinedValue, {0, 0, false}, ReadOutcome::Refused, -1},
+        {"above the range", kValueShort, 12, {1, 10, false}, ReadOutcome::kCorrected, 10},
+        {"half to even down", kValueShort, 2.5, {1, 10, false}, ReadOutcome::kStored, 2},
+        {"half to even up", kValueShort, 3.5, {1, 10, false}, ReadOutcome::kStored, 4},
+        {"negative min: no range", kValueShort, 7, {-5, 5, false}, ReadOutcome::kStored, 7},
+        {"beyond 16 bits", kValueShort, 40000, {-5, 5, false}, ReadOutcome::kRefused, -1},
+        {"undefined refused", kValueLong, undefinedValue, {0, 0, false}, ReadOutcome::kRefused, -1},
         {"undefined allowed",
          kValueLong,
          undefinedValue,
          {0, 0, true},
-         ReadOutcome::Stored,
+         ReadOutcome::kStored,
          kUndefinedInteger},
-        {"32-bit limit", kValueLong2, 3e9, {0, 0, false}, ReadOutcome::Refused, -1},
-        {"hundredths", kValueHundredths, 12.34, {0, 0, false}, ReadOutcome::Stored, 1234},
-        {"hundredths too large", kValueHundredths, 400, {0, 0, false}, ReadOutcome::Refused, -1},
+        {"32-bit limit", kValueLong2, 3e9, {0, 0, false}, ReadOutcome::kRefused, -1},
+        {"hundredths", kValueHundredths, 12.34, {0, 0, false}, ReadOutcome::kStored, 1234},
+        {"hundredths too large", kValueHundredths, 400, {0, 0, false}, ReadOutcome::kRefused, -1},
         // Its own limits: a product kept wider than a double lies just beyond them.
         {"hundredths upper limit",
          kValueHundredths,
          327.67,
          {0, 0, false},
-         ReadOutcome::Stored,
+         ReadOutcome::kStored,
          32767},
         {"hundredths lower limit",
          kValueHundredths,
          -327.68,
          {0, 0, false},
-         ReadOutcome::Stored,
+         ReadOutcome::kStored,
          -32768},
         {"hundredths undefined",
          kValueHundredths,
          undefinedValue,
          {0, 0, false},
-         ReadOutcome::Refused,
+         ReadOutcome::kRefused,
          -1},
     };
     for (const Case& c : cases) {
@@ -85,7 +85,7 @@ TEST(FieldFormats, IntegersFollowRangeLimitsAndTheUndefinedRule) {
         int32_t wide = -1;
         int16_t narrow = -1;
         const bool isShort = c.type == kValueShort || c.type == kValueHundredths;
-        EXPECT_EQ(StoreNumber(c.type, c.v, c.limits, isShort ? static_cast<void*>(&narrow) : &wide),
+        EXPECT_EQ(storeNumber(c.type, c.v, c.limits, isShort ? static_cast<void*>(&narrow) : &wide),
                   c.outcome);
         EXPECT_EQ(isShort ? narrow : wide, c.stored);
     }
@@ -93,11 +93,12 @@ TEST(FieldFormats, IntegersFollowRangeLimitsAndTheUndefinedRule) {
 
 TEST(FieldFormats, FloatingFieldsScaleAnglesAndKeepTheUndefinedValue) {
     double value = 0;
-    EXPECT_EQ(StoreNumber(kValueAngle, 180, {0, 0, false}, &value), ReadOutcome::Stored);
+    EXPECT_EQ(storeNumber(kValueAngle, 180, {0, 0, false}, &value), ReadOutcome::kStored);
     EXPECT_DOUBLE_EQ(value, 3.141592653589793);
-    EXPECT_EQ(StoreNumber(kValueDouble, undefinedValue, {0, 0, false}, &value),
-              ReadOutcome::Refused);
-    EXPECT_EQ(StoreNumber(kValueDouble, undefinedValue, {0, 0, true}, &value), ReadOutcome::Stored);
+    EXPECT_EQ(storeNumber(kValueDouble, undefinedValue, {0, 0, false}, &value),
+              ReadOutcome::kRefused);
+    EXPECT_EQ(storeNumber(kValueDouble, undefinedValue, {0, 0, true}, &value),
+              ReadOutcome::kStored);
     EXPECT_EQ(shown(kValueDouble, &value), L"###");
 }
 
@@ -116,7 +117,8 @@ TEST(FieldFormats, RatioTextsKeepTheirForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
         double value = 0;
-        EXPECT_EQ(ReadNumberText(kValueRatio, c.typed, {0, 0, false}, &value), ReadOutcome::Stored);
+        EXPECT_EQ(readNumberText(kValueRatio, c.typed, {0, 0, false}, &value),
+                  ReadOutcome::kStored);
         EXPECT_DOUBLE_EQ(std::fabs(value), c.magnitude);
         EXPECT_EQ(std::signbit(value), c.ratio);
         EXPECT_EQ(shown(kValueRatio, &value), c.shownAgain);
@@ -148,16 +150,16 @@ TEST(FieldFormats, TextsThatGiveNoFiniteNumberAreUnreadable) {
                             ? static_cast<void*>(&narrow)
                         : c.type == kValueLong ? static_cast<void*>(&wide)
                                                : static_cast<void*>(&real);
-        EXPECT_EQ(ReadNumberText(c.type, c.typed, c.limits, storage), ReadOutcome::Unreadable);
+        EXPECT_EQ(readNumberText(c.type, c.typed, c.limits, storage), ReadOutcome::kUnreadable);
         EXPECT_EQ(narrow, 7);
         EXPECT_EQ(wide, 7);
         EXPECT_EQ(real, 7);
     }
     // Texts the evaluator reads are stored as before.
     double real = 7;
-    EXPECT_EQ(ReadNumberText(kValueDouble, L"2*(3+1", {0, 0, false}, &real), ReadOutcome::Stored);
+    EXPECT_EQ(readNumberText(kValueDouble, L"2*(3+1", {0, 0, false}, &real), ReadOutcome::kStored);
     EXPECT_EQ(real, 8);
-    EXPECT_EQ(ReadNumberText(kValueDouble, L"", {0, 0, false}, &real), ReadOutcome::Stored);
+    EXPECT_EQ(readNumberText(kValueDouble, L"", {0, 0, false}, &real), ReadOutcome::kStored);
     EXPECT_EQ(real, 0);
 }
 
@@ -180,7 +182,7 @@ TEST(FieldFormats, CharacterCodesTakeTheDigitsBeforeTheCaret) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
-        const CodeEntry entry = FindCodeEntry(c.text, c.selStart, c.selEnd, c.base);
+        const CodeEntry entry = findCodeEntry(c.text, c.selStart, c.selEnd, c.base);
         EXPECT_EQ(entry.convertible, c.convertible);
         EXPECT_EQ(entry.start, c.start);
         if (c.convertible) {

@@ -40,7 +40,7 @@ int32_t colouredHandler(TestDlg& self, int32_t id, DlgEvent& event) {
         self.SetToolTip(kEdit, L"a tip");
         SendMessageW(self.item(kPushLike), BM_SETCHECK, BST_CHECKED, 0);
     }
-    if (event.code == EV_BITMAP && id == kOtherFace) self.Context().bitmap.id = kOtherBitmap;
+    if (event.code == EV_BITMAP && id == kOtherFace) self.context().bitmap.id = kOtherBitmap;
     return kEventDefault;
 }
 
@@ -57,11 +57,11 @@ void runOnce() {
 
 TEST(DialogGdiTest, HundredRunsOfAColouredDialogLeaveNoGdiObjectBehind) {
     ReloadSystemColours();
-    ASSERT_TRUE(gdi_counter::Install());
+    ASSERT_TRUE(gdi_counter::install());
     runOnce(); // what lives for the program (fonts, class resources) is made here
-    const size_t before = gdi_counter::Live();
+    const size_t before = gdi_counter::live();
     for (int run = 0; run < 100; ++run) runOnce();
-    EXPECT_EQ(gdi_counter::Live(), before);
+    EXPECT_EQ(gdi_counter::live(), before);
 }
 
 } // namespace

@@ -79,8 +79,8 @@ class DialogInputTest : public RuntimeWindowTest {
                     DlgPlacement* record = nullptr) {
         TestDlg dialog(kPlainDlg);
         dialog.setPlacement(word);
-        dialog.Modal().x = static_cast<int16_t>(stored.x);
-        dialog.Modal().y = static_cast<int16_t>(stored.y);
+        dialog.modal().x = static_cast<int16_t>(stored.x);
+        dialog.modal().y = static_cast<int16_t>(stored.y);
         SetCursorPos(cursor.x, cursor.y);
         RECT shown{};
         Script script({[&] {
@@ -387,7 +387,7 @@ TEST_F(DialogInputTest, TabWithASingleEditableFieldValidatesItAndCtrlAIsTakenByT
                    [&] {
                        if (dialog.count(EV_CHAR) == 0) return false;
                        const HWND tips =
-                           dialog.Context().tooltip ? dialog.Context().tooltip->m_hWnd : nullptr;
+                           dialog.context().tooltip ? dialog.context().tooltip->m_hWnd : nullptr;
                        tools = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
                        dialog.SetToolTip(kEdit, L"   ");
                        toolsAfterRemoval =

@@ -9,18 +9,18 @@
 namespace {
 
 TEST(FieldRules, ClassNamesIgnoreCaseAndUnknownNamesGiveZero) {
-    EXPECT_EQ(ControlClassOfName(u"button"), kClassButton);
-    EXPECT_EQ(ControlClassOfName(u"EDIT"), kClassEdit);
-    EXPECT_EQ(ControlClassOfName(u"ComboBoxEx32"), kClassComboBoxEx);
-    EXPECT_EQ(ControlClassOfName(u"RichEdit20W"), kClassRichEdit);
-    EXPECT_EQ(ControlClassOfName(u"msctls_updown32"), kClassNone);
+    EXPECT_EQ(controlClassOfName(u"button"), kClassButton);
+    EXPECT_EQ(controlClassOfName(u"EDIT"), kClassEdit);
+    EXPECT_EQ(controlClassOfName(u"ComboBoxEx32"), kClassComboBoxEx);
+    EXPECT_EQ(controlClassOfName(u"RichEdit20W"), kClassRichEdit);
+    EXPECT_EQ(controlClassOfName(u"msctls_updown32"), kClassNone);
 }
 
 TEST(FieldRules, BindingWordsSplitIntoTypeParamAndSignedRange) {
-    const FieldBinding text = DecodeBinding(0x00FF0001, 0);
+    const FieldBinding text = decodeBinding(0x00FF0001, 0);
     EXPECT_EQ(text.valueType, 1);
     EXPECT_EQ(text.param, 255);
-    const FieldBinding ranged = DecodeBinding(0x0000AB02, 0x0005FFFB);
+    const FieldBinding ranged = decodeBinding(0x0000AB02, 0x0005FFFB);
     EXPECT_EQ(ranged.valueType, 2); // bits 8-15 ignored
     EXPECT_EQ(ranged.min, -5);
     EXPECT_EQ(ranged.max, 5);
@@ -35,16 +35,16 @@ TEST(FieldRules, CommandTableMatchesCodeAndClassTogether) {
         CommandMode mode;
     };
     const Case cases[] = {
-        {kBnClicked, kClassButton, true, CommandAction::Command, CommandMode::None},
-        {kCbnSelChange, kClassComboBox, true, CommandAction::Command, CommandMode::Selection},
-        {kLbnSelChange, kClassListBox, true, CommandAction::Command, CommandMode::Modified},
-        {kEnChange, kClassRichEdit, true, CommandAction::EditChange, CommandMode::Modified},
-        {0, kClassCommand, true, CommandAction::Command, CommandMode::None},
+        {kBnClicked, kClassButton, true, CommandAction::kCommand, CommandMode::kNone},
+        {kCbnSelChange, kClassComboBox, true, CommandAction::kCommand, CommandMode::kSelection},
+        {kLbnSelChange, kClassListBox, true, CommandAction::kCommand, CommandMode::Modified},
+        {kEnChange, kClassRichEdit, true, CommandAction::kEditChange, CommandMode::Modified},
+        {0, kClassCommand, true, CommandAction::kCommand, CommandMode::kNone},
         {kCbnCloseUp, kClassComboBox, false, {}, {}},
         {kEnChange, kClassStatic, false, {}, {}},
     };
     for (const Case& c : cases) {
-        const CommandRow* row = FindCommandRow(c.code, c.controlClass);
+        const CommandRow* row = findCommandRow(c.code, c.controlClass);
         ASSERT_EQ(row != nullptr, c.found) << c.code << "/" << int(c.controlClass);
         if (row == nullptr) continue;
         EXPECT_EQ(row->action, c.action);
@@ -53,19 +53,19 @@ TEST(FieldRules, CommandTableMatchesCodeAndClassTogether) {
 }
 
 TEST(FieldRules, SettingAttributeMapsBackgroundSevenAndFifteenToSystemColours) {
-    EXPECT_EQ(ColoursOfAttribute(0x1E).text, colourCode(14));
-    EXPECT_EQ(ColoursOfAttribute(0x1E).back, colourCode(1));
-    EXPECT_EQ(ColoursOfAttribute(0x70).back, kButtonFaceColourCode);
-    EXPECT_EQ(ColoursOfAttribute(0xF0).back, kWindowColourCode);
+    EXPECT_EQ(coloursOfAttribute(0x1E).text, colourCode(14));
+    EXPECT_EQ(coloursOfAttribute(0x1E).back, colourCode(1));
+    EXPECT_EQ(coloursOfAttribute(0x70).back, kButtonFaceColourCode);
+    EXPECT_EQ(coloursOfAttribute(0xF0).back, kWindowColourCode);
 }
 
 TEST(FieldRules, OnlyPushLikeCheckBoxesAreDrawnAsPushButtons) {
-    EXPECT_TRUE(DrawnAsPushButton(0x0));     // push button
-    EXPECT_TRUE(DrawnAsPushButton(0xB));     // owner draw
-    EXPECT_TRUE(DrawnAsPushButton(0xE));     // newer types
-    EXPECT_FALSE(DrawnAsPushButton(0x3));    // auto check box
-    EXPECT_TRUE(DrawnAsPushButton(0x1003));  // push-like
-    EXPECT_FALSE(DrawnAsPushButton(0x1007)); // group box, even push-like
+    EXPECT_TRUE(drawnAsPushButton(0x0));     // push button
+    EXPECT_TRUE(drawnAsPushButton(0xB));     // owner draw
+    EXPECT_TRUE(drawnAsPushButton(0xE));     // newer types
+    EXPECT_FALSE(drawnAsPushButton(0x3));    // auto check box
+    EXPECT_TRUE(drawnAsPushButton(0x1003));  // push-like
+    EXPECT_FALSE(drawnAsPushButton(0x1007)); // group box, even push-like
 }
 
 TEST(FieldRules, InitialFocusPrefersTheFirstEditableFieldThenOk) {
@@ -77,21 +77,21 @@ TEST(FieldRules, InitialFocusPrefersTheFirstEditableFieldThenOk) {
     const FocusCandidate check{1007, kClassButton, false, 3};
     const FocusCandidate list{1006, kClassListBox, false, 0};
     const FocusCandidate all[] = {readOnlyEdit, cancel, check, ok, edit, edit2};
-    EXPECT_EQ(PickInitialFocus(all), 4);
+    EXPECT_EQ(pickInitialFocus(all), 4);
     const FocusCandidate buttons[] = {cancel, check, ok};
-    EXPECT_EQ(PickInitialFocus(buttons), 2);
+    EXPECT_EQ(pickInitialFocus(buttons), 2);
     const FocusCandidate others[] = {readOnlyEdit, list, check};
-    EXPECT_EQ(PickInitialFocus(others), 2);
-    EXPECT_EQ(PickInitialFocus({}), -1);
+    EXPECT_EQ(pickInitialFocus(others), 2);
+    EXPECT_EQ(pickInitialFocus({}), -1);
 }
 
 TEST(FieldRules, TrimmingIsBoundedAndKeepsInnerBlanks) {
     char16_t out[6];
-    EXPECT_EQ(CopyTrimmed(u"  a b  ", out, 6, true), 3u);
+    EXPECT_EQ(copyTrimmed(u"  a b  ", out, 6, true), 3u);
     EXPECT_EQ(std::u16string(out), u"a b");
-    EXPECT_EQ(CopyTrimmed(u"  a b  ", out, 6, false), 5u);
+    EXPECT_EQ(copyTrimmed(u"  a b  ", out, 6, false), 5u);
     EXPECT_EQ(std::u16string(out), u"  a b");
-    EXPECT_EQ(CopyTrimmed(u"abcdefgh", out, 6, true), 5u);
+    EXPECT_EQ(copyTrimmed(u"abcdefgh", out, 6, true), 5u);
     EXPECT_EQ(std::u16string(out), u"abcde");
 }
 

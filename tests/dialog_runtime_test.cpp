@@ -156,7 +156,7 @@ TEST_F(DialogOverRuntimeTest, CharactersReachTheHandlerByTheRuntimesCodes) {
 }
 
 TEST_F(DialogOverRuntimeTest, CustomPaintDrawsThroughASurfaceInsideTheControlsBorder) {
-    constexpr COLORREF red = 0x000080; // index 4
+    constexpr COLORREF kRed = 0x000080; // index 4
     int paints = 0;
     bool surfaceEveryTime = true;
     COLORREF inside = 0, corner = 0, border = 0;
@@ -181,9 +181,9 @@ TEST_F(DialogOverRuntimeTest, CustomPaintDrawsThroughASurfaceInsideTheControlsBo
     EXPECT_EQ(dialog.run(), IDCANCEL);
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(surfaceEveryTime);
-    EXPECT_EQ(inside, red);
-    EXPECT_EQ(corner, red);
-    EXPECT_NE(border, red) << "the button's own frame stays";
+    EXPECT_EQ(inside, kRed);
+    EXPECT_EQ(corner, kRed);
+    EXPECT_NE(border, kRed) << "the button's own frame stays";
 }
 
 TEST_F(DialogOverRuntimeTest, CommandEventsCarryASurfaceOverTheWholeControl) {

@@ -82,7 +82,7 @@ TEST_F(DialogTest, CommandAnsweredZeroStaysAndReturnsTheFocusToTheCurrentField) 
                        return true;
                    },
                    [&] {
-                       EXPECT_EQ(dialog.Context().currentField, kSecond);
+                       EXPECT_EQ(dialog.context().currentField, kSecond);
                        click(dialog.item(kOther));
                        return true;
                    },
@@ -132,8 +132,8 @@ TEST_F(DialogTest, ButtonCaptionsComeFromSetButtonTextsAndCloseWithoutOk) {
     // Before the first call the template's captions stay.
     captions({kCloseDlg, L"-", L"Cancel"});
     captions({kButtonsDlg, L"OK", L"Cancel"});
-    static const wchar_t ok[] = L"OK", cancel[] = L"Abbrechen", close[] = L"Schließen";
-    SetButtonTexts(ok, cancel, close);
+    static const wchar_t kOk[] = L"OK", kCancel[] = L"Abbrechen", kClose[] = L"Schließen";
+    SetButtonTexts(kOk, kCancel, kClose);
     captions({kCloseDlg, L"-", L"Schließen"});
     captions({kButtonsDlg, L"OK", L"Abbrechen"});
 }
@@ -145,7 +145,7 @@ TEST_F(DialogTest, TickTimerRunsOnlyWithItsMode) {
         uint32_t timerId = 0;
         const ULONGLONG end = GetTickCount64() + 600;
         Script script({[&] {
-            timerId = dialog.Modal().timerId;
+            timerId = dialog.modal().timerId;
             // With the timer: until three ticks came; without: the same time span.
             const bool enough = mode != 0 ? dialog.count(EV_TIMER) >= 3 : GetTickCount64() > end;
             if (!enough) return false;
@@ -169,7 +169,7 @@ TEST_F(DialogTest, SecondRunRebuildsTheTableAndInitialisesAgain) {
     int run = 0;
     TestDlg dialog(kFieldsDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
         if (event.code == EV_INIT) {
-            counts[run] = self.Context().fieldCount;
+            counts[run] = self.context().fieldCount;
             self.BindField(kFirst, 0x00FF0001, 0, name);
         }
         return kEventDefault;
@@ -183,8 +183,8 @@ TEST_F(DialogTest, SecondRunRebuildsTheTableAndInitialisesAgain) {
         }});
         EXPECT_EQ(dialog.RunModal(0), IDCANCEL);
         EXPECT_EQ(shown, L"first");
-        EXPECT_EQ(dialog.Context().fieldCount, 0u); // released with the run
-        EXPECT_EQ(dialog.Context().fields, nullptr);
+        EXPECT_EQ(dialog.context().fieldCount, 0u); // released with the run
+        EXPECT_EQ(dialog.context().fields, nullptr);
     }
     EXPECT_EQ(dialog.count(EV_INIT, 0), 2);
     EXPECT_EQ(counts[0], 11u);
@@ -196,14 +196,14 @@ TEST_F(DialogTest, NestedRunRestoresTheOuterDialogAsCurrent) {
     CZentDlg* currentAfterInner = nullptr;
     int32_t innerResult = 0;
     TestDlg inner(kButtonsDlg, [&](TestDlg& self, int32_t, DlgEvent& event) {
-        if (event.code == EV_INIT) currentInInner = CurrentModalDialog();
+        if (event.code == EV_INIT) currentInInner = currentModalDialog();
         (void)self;
         return kEventDefault;
     });
     TestDlg outer(kFieldsDlg, [&](TestDlg&, int32_t id, DlgEvent& event) {
         if (event.code != EV_COMMAND || id != kOther) return kEventDefault;
         innerResult = inner.RunModal(0);
-        currentAfterInner = CurrentModalDialog();
+        currentAfterInner = currentModalDialog();
         return 0;
     });
     Script script({[&] {
@@ -220,12 +220,12 @@ TEST_F(DialogTest, NestedRunRestoresTheOuterDialogAsCurrent) {
                        click(outer.item(IDCANCEL));
                        return true;
                    }});
-    EXPECT_EQ(CurrentModalDialog(), nullptr);
+    EXPECT_EQ(currentModalDialog(), nullptr);
     EXPECT_EQ(outer.RunModal(0), IDCANCEL);
     EXPECT_EQ(currentInInner, &inner);
     EXPECT_EQ(innerResult, IDOK);
     EXPECT_EQ(currentAfterInner, &outer);
-    EXPECT_EQ(CurrentModalDialog(), nullptr);
+    EXPECT_EQ(currentModalDialog(), nullptr);
 }
 
 // With a program's main window: the dialog is owned by it, centred over it (placement 0x010) and
@@ -367,7 +367,7 @@ TEST_F(DialogTest, FieldTableClassifiesAndSubclassesTheControls) {
         return kEventDefault;
     });
     Script script({[&] {
-        const DlgContext& context = dialog.Context();
+        const DlgContext& context = dialog.context();
         const FieldEntry* combo = context.find(kCombo);
         const FieldEntry* dropList = context.find(kDropList);
         const FieldEntry* list = context.find(kList);
@@ -455,7 +455,7 @@ TEST_F(DialogTest, ControlWrappersSpeakToTheTemplatesControls) {
 
 // The initial-settings table and SetItemColors decide the colours the controls are given.
 TEST_F(DialogTest, SettingsAndItemColoursComeFromTheColourTable) {
-    static const FieldSetting settings[] = {
+    static const FieldSetting kSettings[] = {
         {kFirst | (0x1Eu << 16) | kSettingKeepFocus, 0, 0, 0, 0},
         {1009 | kSettingTransparent | kSettingEdge, 1, 2, 3, 4},
         {4321 | kSettingEdge, 0, 0, 0, 0}, // no such control: skipped
@@ -480,7 +480,7 @@ TEST_F(DialogTest, SettingsAndItemColoursComeFromTheColourTable) {
     // The settings table is given to the constructor, as a derived dialog would.
     class WithSettings : public CZentDlg {
       public:
-        WithSettings() : CZentDlg(kFieldsDlg, settings) {}
+        WithSettings() : CZentDlg(kFieldsDlg, kSettings) {}
         std::function<void(WithSettings&)> onInit;
         int32_t OnEvent(int32_t, DlgEvent& event) override {
             if (event.code == EV_INIT && onInit) onInit(*this);
@@ -490,9 +490,9 @@ TEST_F(DialogTest, SettingsAndItemColoursComeFromTheColourTable) {
     Answer first{}, second{}, recoloured{};
     bool keepFocus = false, edge = false, transparentAgain = false;
     dialog.onInit = [&](WithSettings& self) {
-        const FieldEntry* entry = self.Context().find(kFirst);
+        const FieldEntry* entry = self.context().find(kFirst);
         keepFocus = entry != nullptr && entry->has(FieldOption::KeepFocus);
-        const FieldEntry* label = self.Context().find(1009);
+        const FieldEntry* label = self.context().find(1009);
         edge = label != nullptr && label->has(FieldOption::Edge) && label->bmpH == 4;
         self.SetItemColors(1009, 0x0004FFFF, false); // text 4, background kept
         transparentAgain = label != nullptr && label->backColour == kTransparentColourCode &&

@@ -19,7 +19,7 @@
 namespace {
 
 // Taken before any test measures.
-const std::pair<double, double> initialFactors = [] {
+const std::pair<double, double> kInitialFactors = [] {
     std::pair<double, double> factors{};
     GetMmPerPixel(&factors.first, &factors.second);
     return factors;
@@ -103,9 +103,9 @@ std::wstring paddedPair(int width, int height, std::size_t length) {
 class DisplaySizes : public ::testing::Test {
   protected:
     void SetUp() override {
-        screen_ = readScreen();
-        ASSERT_GT(screen_.width, 0);
-        ASSERT_GT(screen_.height, 0);
+        screen = readScreen();
+        ASSERT_GT(screen.width, 0);
+        ASSERT_GT(screen.height, 0);
         removeKey();
     }
     void TearDown() override { removeKey(); }
@@ -146,17 +146,17 @@ class DisplaySizes : public ::testing::Test {
     void expectFactors(int widthMm, int heightMm) const {
         double x = 0, y = 0;
         GetMmPerPixel(&x, &y);
-        EXPECT_DOUBLE_EQ(x, static_cast<double>(widthMm) / screen_.width);
-        EXPECT_DOUBLE_EQ(y, static_cast<double>(heightMm) / screen_.height);
+        EXPECT_DOUBLE_EQ(x, static_cast<double>(widthMm) / screen.width);
+        EXPECT_DOUBLE_EQ(y, static_cast<double>(heightMm) / screen.height);
     }
-    void expectReportedFactors() const { expectFactors(screen_.widthMm, screen_.heightMm); }
+    void expectReportedFactors() const { expectFactors(screen.widthMm, screen.heightMm); }
 
-    Screen screen_{};
+    Screen screen{};
 };
 
 TEST_F(DisplaySizes, StartAtOneTenthAndFollowTheScreenWithoutTheKey) {
-    EXPECT_EQ(initialFactors.first, 0.1);
-    EXPECT_EQ(initialFactors.second, 0.1);
+    EXPECT_EQ(kInitialFactors.first, 0.1);
+    EXPECT_EQ(kInitialFactors.second, 0.1);
     MeasureDisplay();
     expectReportedFactors();
     // Either pointer may be null.
@@ -168,8 +168,8 @@ TEST_F(DisplaySizes, StartAtOneTenthAndFollowTheScreenWithoutTheKey) {
 TEST_F(DisplaySizes, NearestRecordWins) {
     writeKey({{L"1920x1080", L"527x296"}, {L"1280x1024", L"376x301"}});
     MeasureDisplay();
-    const long first = std::labs(1920L - screen_.width) + std::labs(1080L - screen_.height);
-    const long second = std::labs(1280L - screen_.width) + std::labs(1024L - screen_.height);
+    const long first = std::labs(1920L - screen.width) + std::labs(1080L - screen.height);
+    const long second = std::labs(1280L - screen.width) + std::labs(1024L - screen.height);
     if (first <= second)
         expectFactors(527, 296);
     else
@@ -178,7 +178,7 @@ TEST_F(DisplaySizes, NearestRecordWins) {
 
 // Records placed around the screen's own resolution, so each case has a known winner.
 TEST_F(DisplaySizes, RecordChoiceFollowsDistanceOrderAndForm) {
-    const int w = screen_.width, h = screen_.height;
+    const int w = screen.width, h = screen.height;
     struct Case {
         const char* what;
         std::vector<Value> values;
@@ -249,8 +249,8 @@ TEST_F(DisplaySizes, NeutralGreyFollowsTheScreenDepth) {
     const ColourRef before = GetColour(kNeutralGreyIndex);
     SetColour(kNeutralGreyIndex, 0x123456);
     MeasureDisplay();
-    EXPECT_EQ(GetColour(kNeutralGreyIndex), screen_.bits <= 16 ? kLowColourGrey : 0x123456u)
-        << screen_.bits << " bits per pixel";
+    EXPECT_EQ(GetColour(kNeutralGreyIndex), screen.bits <= 16 ? kLowColourGrey : 0x123456u)
+        << screen.bits << " bits per pixel";
     SetColour(kNeutralGreyIndex, before);
 }
 

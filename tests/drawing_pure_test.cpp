@@ -4,7 +4,7 @@
 // Windows (run under Wine) and natively under sanitizers.
 #include "arc_geometry.h"
 #include "line_clip.h"
-#include "menu_text.h"
+#include "menu_grammar.h"
 #include "strip_layout.h"
 #include "world_map.h"
 
@@ -161,16 +161,16 @@ TEST(ArcGeometry, CirclePiecesAndEllipsesAroundTheWindow) {
 TEST(StripLayout, PanelsOfTheLayoutAndAPanelThatLeavesNothing) {
     StripRect rest{0, 0, 400, 300};
     StripRect strip{};
-    ASSERT_TRUE(cutStrip(StripSide::top, 20, rest, strip));
+    ASSERT_TRUE(cutStrip(StripSide::kTop, 20, rest, strip));
     EXPECT_EQ(strip.bottom, 20);
     EXPECT_EQ(strip.right, 400);
-    ASSERT_TRUE(cutStrip(StripSide::left, 50, rest, strip));
+    ASSERT_TRUE(cutStrip(StripSide::kLeft, 50, rest, strip));
     EXPECT_EQ(strip.top, 20);
     EXPECT_EQ(strip.right, 50);
     EXPECT_EQ(strip.bottom, 300);
     EXPECT_EQ(rest.left, 50);
     EXPECT_EQ(rest.top, 20);
-    EXPECT_FALSE(cutStrip(StripSide::bottom, 280, rest, strip));
+    EXPECT_FALSE(cutStrip(StripSide::kBottom, 280, rest, strip));
     EXPECT_TRUE(strip.empty());
     EXPECT_EQ(rest.bottom, 300);
 }
@@ -232,27 +232,27 @@ TEST(MenuGrammar, TableOfDefinitions) {
         MenuBuildResult result;
         const wchar_t* log;
     } cases[] = {
-        {{L"M MENU BEGIN END"}, MBR_OK, L""},
+        {{L"M MENU BEGIN END"}, kMenuBuildOk, L""},
         {{L"M MENU BEGIN MENUITEM \"a\\tb\", 0x3E9 MENUITEM \"c\" 017 END"},
-         MBR_OK,
+         kMenuBuildOk,
          L"a\tb=1001;c=15;"},
         {{L"M MENU {", L"POPUP \"P\" { }", L"MENUITEM \"x\" \"Unknown\" \"help\"",
           L"MENUITEM \"y\" \"Known\" }"},
-         MBR_OK,
+         kMenuBuildOk,
          L"y=7;"},
-        {{L"M MENU BEGIN POPUP \"P\" BEGIN MENUITEM SEPARATOR END END"}, MBR_OK, L"-;[P];"},
-        {{L"M MENU BEGIN MENUITEM \"a\", 1"}, MBR_END_OF_FILE, nullptr},
-        {{L"M MENU BEGIN menuitem \"a\", 1 END"}, MBR_UNEXPECTED, nullptr},
-        {{L"M MENU BEGIN MENUITEM \"a, 1 END"}, MBR_OPEN_QUOTE, nullptr},
-        {{L"M MENU POPUP"}, MBR_NO_BLOCK, nullptr},
-        {{L"X MENU BEGIN END"}, MBR_END_OF_FILE, nullptr},
+        {{L"M MENU BEGIN POPUP \"P\" BEGIN MENUITEM SEPARATOR END END"}, kMenuBuildOk, L"-;[P];"},
+        {{L"M MENU BEGIN MENUITEM \"a\", 1"}, kMenuBuildEndOfFile, nullptr},
+        {{L"M MENU BEGIN menuitem \"a\", 1 END"}, kMenuBuildUnexpected, nullptr},
+        {{L"M MENU BEGIN MENUITEM \"a, 1 END"}, kMenuBuildOpenQuote, nullptr},
+        {{L"M MENU POPUP"}, kMenuBuildNoBlock, nullptr},
+        {{L"X MENU BEGIN END"}, kMenuBuildEndOfFile, nullptr},
         {{L"M MENU BEGIN POPUP \"A\" BEGIN MENUITEM \"a\", 1 POPUP 5 END END"},
-         MBR_UNEXPECTED,
+         kMenuBuildUnexpected,
          nullptr},
         // 98 characters per read: a long line continues as the next.
         {{L"M MENU BEGIN MENUITEM \"" + std::wstring(60, L'x') + L"\", " + std::wstring(40, L' ') +
           L"12 END"},
-         MBR_OK,
+         kMenuBuildOk,
          nullptr},
     };
     for (const auto& c : cases) {
@@ -262,7 +262,7 @@ TEST(MenuGrammar, TableOfDefinitions) {
         MenuBuildResult result;
         void* menu = buildMenuDefinition(ops, L"M", false, 0, &result);
         EXPECT_EQ(result, c.result) << c.lines[0].c_str();
-        EXPECT_EQ(menu != nullptr, c.result == MBR_OK);
+        EXPECT_EQ(menu != nullptr, c.result == kMenuBuildOk);
         if (c.log) {
             EXPECT_EQ(r.log, c.log);
         }
@@ -277,7 +277,7 @@ TEST(MenuGrammar, DeepNestingIsRefused) {
     const struct {
         int levels;
         MenuBuildResult result;
-    } cases[] = {{33, MBR_OK}, {34, MBR_UNEXPECTED}};
+    } cases[] = {{33, kMenuBuildOk}, {34, kMenuBuildUnexpected}};
     for (const auto& c : cases) {
         Recorder r;
         r.lines = {L"M MENU BEGIN"};
@@ -285,10 +285,10 @@ TEST(MenuGrammar, DeepNestingIsRefused) {
         r.lines.push_back(L"MENUITEM \"a\", 1");
         for (int i = 0; i <= c.levels; ++i) r.lines.push_back(L"END");
         MenuBuildOps ops = recorderOps(r);
-        MenuBuildResult result = MBR_OK;
+        MenuBuildResult result = kMenuBuildOk;
         void* menu = buildMenuDefinition(ops, L"M", false, 0, &result);
         EXPECT_EQ(result, c.result) << c.levels;
-        EXPECT_EQ(menu != nullptr, c.result == MBR_OK) << c.levels;
+        EXPECT_EQ(menu != nullptr, c.result == kMenuBuildOk) << c.levels;
         if (menu) ops.destroyMenu(&r, menu);
         EXPECT_EQ(r.live, 0) << c.levels;
     }

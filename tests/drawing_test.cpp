@@ -37,7 +37,7 @@ class DrawingTest : public RuntimeWindowTest {
         s->top = 479;
         SetWorldWindow(s, 0, 0, 214, 160);
         clear();
-        SetPen(s, -1, PM_COPY, kRed, 0);
+        SetPen(s, -1, kPenModeCopy, kRed, 0);
         SetPenStyle(s, 0);
     }
     void TearDown() override {
@@ -169,13 +169,13 @@ TEST_F(DrawingTest, AnEllipseAroundTheWorldWindowDrawsNothing) {
 }
 
 TEST_F(DrawingTest, XorTwiceRestoresThePicture) {
-    SetPen(s, -1, PM_COPY, RGB(0, 128, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(0, 128, 255), 0);
     for (int y = 100; y < 140; y += 3) DrawLine(s, 50, y, 300, y);
     std::vector<COLORREF> before;
     for (int y = 90; y < 150; ++y)
         for (int x = 40; x < 320; x += 2) before.push_back(at(x, y));
     s->xorKey = RGB(0, 0, 0);
-    SetPen(s, -1, PM_XOR, RGB(255, 255, 0), 1);
+    SetPen(s, -1, kPenModeXor, RGB(255, 255, 0), 1);
     DrawLine(s, 40, 90, 310, 145);
     EXPECT_NE(at(40 + 135, 90 + 27), before[0]); // the line changed pixels ...
     DrawLine(s, 40, 90, 310, 145);
@@ -188,7 +188,7 @@ TEST_F(DrawingTest, XorTwiceRestoresThePicture) {
 TEST_F(DrawingTest, WidePolylinesShowNoGapsAtTheirJoins) {
     const double path[] = {20, 20, 120, 20, 120, 90, 40, 90, 40, 40, 20, 20};
     SetPenWidth(s, 3);
-    DrawWorldPolyline(s, path, 6);
+    drawWorldPolyline(s, path, 6);
     // The right-angled joins are filled out to the corner (the diagonal's joins are checked on
     // their centre line below).
     for (int i = 1; i <= 3; ++i) {
@@ -210,7 +210,7 @@ TEST_F(DrawingTest, WidePolylinesShowNoGapsAtTheirJoins) {
 TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
     ReloadSystemColours();
     const PixelRect r{100, 50, 200, 150};
-    DrawFrame(s, r, PM_COPY, 12, 10);
+    DrawFrame(s, r, kPenModeCopy, 12, 10);
     EXPECT_EQ(at(200, 100), GetColour(12)); // right edge: colour one
     EXPECT_EQ(at(150, 50), GetColour(12));  // bottom edge
     EXPECT_EQ(at(100, 100), GetColour(10)); // left edge: colour two
@@ -228,7 +228,7 @@ TEST_F(DrawingTest, FramesTakeTwoColoursAndClippingKeepsToTheArea) {
     HBRUSH red = CreateSolidBrush(kRed);
     FillRect(s->state->dc->m_hDC, &client, red);
     DeleteObject(red);
-    UnclipArea(s);
+    unclipArea(s);
     EXPECT_EQ(litIn(0, 0, 200, 120), 100 * 50);
     EXPECT_TRUE(lit(10, 10));
     EXPECT_TRUE(lit(109, 59));
@@ -244,7 +244,7 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     SurfaceState areaState;
     area.state = &areaState;
     RECT parent{0, 0, 400, 300};
-    EXPECT_TRUE(PlaceSubArea(&child, &area, SUBAREA_TOP, 40, parent));
+    EXPECT_TRUE(placeSubArea(&child, &area, kSubareaTop, 40, parent));
     RECT placed{};
     GetWindowRect(child.m_hWnd, &placed);
     MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
@@ -258,7 +258,7 @@ TEST_F(DrawingTest, SubAreasTakeStripsOfTheParent) {
     EXPECT_EQ(area.top, 40);
     EXPECT_EQ(areaState.yMax, 40);
     // A strip that would leave nothing: the window goes to an empty rectangle, the parent stays.
-    EXPECT_FALSE(PlaceSubArea(&child, &area, SUBAREA_LEFT, 500, parent));
+    EXPECT_FALSE(placeSubArea(&child, &area, kSubareaLeft, 500, parent));
     GetWindowRect(child.m_hWnd, &placed);
     EXPECT_EQ(placed.right - placed.left, 0);
     EXPECT_EQ(parent.left, 0);
@@ -272,10 +272,10 @@ TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
         int side;
         RECT strip, rest;
     } cases[] = {
-        {SUBAREA_LEFT, {0, 0, 40, 300}, {40, 0, 400, 300}},
-        {SUBAREA_RIGHT, {360, 0, 400, 300}, {0, 0, 360, 300}},
-        {SUBAREA_BOTTOM, {0, 260, 400, 300}, {0, 0, 400, 260}},
-        {SUBAREA_TOP, {0, 0, 400, 40}, {0, 40, 400, 300}},
+        {kSubareaLeft, {0, 0, 40, 300}, {40, 0, 400, 300}},
+        {kSubareaRight, {360, 0, 400, 300}, {0, 0, 360, 300}},
+        {kSubareaBottom, {0, 260, 400, 300}, {0, 0, 400, 260}},
+        {kSubareaTop, {0, 0, 400, 40}, {0, 40, 400, 300}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
@@ -286,7 +286,7 @@ TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
         SurfaceState areaState;
         area.state = &areaState;
         RECT parent{0, 0, 400, 300};
-        EXPECT_TRUE(PlaceSubArea(&child, &area, c.side, 40, parent));
+        EXPECT_TRUE(placeSubArea(&child, &area, c.side, 40, parent));
         RECT placed{};
         GetWindowRect(child.m_hWnd, &placed);
         MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&placed), 2);
@@ -299,14 +299,14 @@ TEST_F(DrawingTest, EverySideOfASubAreaTakesItsOwnStrip) {
 
 // The figure both paths draw: lines of several widths, circles, an ellipse, a polyline.
 void drawFigure(DrawSurface* s) {
-    SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     DrawLine(s, 20, 20, 300, 200);
     DrawLine(s, 20, 220, 300, 220);
     DrawCircleArc(s, 60, 40, 15, 0, 0);
     DrawCircleArc(s, 150, 100, 40, 0.3, 2.5);
     DrawEllipseArc(s, 120, 50, 30, 12, 0.4, 0, 0);
     const double zig[] = {10, 120, 40, 140, 70, 120, 100, 140, 130, 120};
-    DrawWorldPolyline(s, zig, 5);
+    drawWorldPolyline(s, zig, 5);
 }
 
 LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -357,12 +357,12 @@ std::vector<bool> readGlPixels() {
 }
 
 TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
-    constexpr int W = kGlWidth, H = kGlHeight;
+    constexpr int kW = kGlWidth, kH = kGlHeight;
     HWND gdiWindow = plainWindow(0);
     HWND glWindow = plainWindow(500);
     ASSERT_TRUE(gdiWindow && glWindow);
 
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     DrawSurface gdi;
     SurfaceState gdiState;
     setUpWindowSurface(gdi, gdiState);
@@ -370,14 +370,14 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
     CDC cdc;
     cdc.Attach(dc);
     gdiState.dc = &cdc;
-    gdiState.flags = SS_DC_FROM_OUTSIDE;
+    gdiState.flags = kSurfaceDcFromOutside;
     BeginOutput(&gdi);
-    RECT all{0, 0, W, H};
+    RECT all{0, 0, kW, kH};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     drawFigure(&gdi);
-    std::vector<bool> gdiLit(W * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) gdiLit[y * W + x] = GetPixel(dc, x, y) != kBlack;
+    std::vector<bool> gdiLit(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) gdiLit[y * kW + x] = GetPixel(dc, x, y) != kBlack;
     EndOutput(&gdi);
     cdc.Detach();
     ReleaseDC(gdiWindow, dc);
@@ -386,30 +386,30 @@ TEST(OpenGlDrawing, SameFigureAsGdiWithinOnePixel) {
     SurfaceState glState;
     setUpWindowSurface(gl, glState);
     OpenGlOutput output;
-    ASSERT_TRUE(BeginOpenGlOutput(&gl, output, glWindow, kBlack));
+    ASSERT_TRUE(beginOpenGlOutput(&gl, output, glWindow, kBlack));
     drawFigure(&gl);
-    EXPECT_TRUE(gl.drawFlags & DF_DRAWN_WITH_OPENGL);
+    EXPECT_TRUE(gl.drawFlags & kDrawnWithOpenGl);
     const std::vector<bool> drawn = readGlPixels();
-    EndOpenGlOutput(&gl, output);
-    std::vector<bool> glLit(W * H);
-    for (int row = 0; row < H; ++row)
-        for (int x = 0; x < W; ++x) glLit[(H - 1 - row) * W + x] = drawn[row * W + x];
+    endOpenGlOutput(&gl, output);
+    std::vector<bool> glLit(kW * kH);
+    for (int row = 0; row < kH; ++row)
+        for (int x = 0; x < kW; ++x) glLit[(kH - 1 - row) * kW + x] = drawn[row * kW + x];
     auto closeTo = [&](const std::vector<bool>& set, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 int xx = x + dx, yy = y + dy;
-                if (xx >= 0 && yy >= 0 && xx < W && yy < H && set[yy * W + xx]) return true;
+                if (xx >= 0 && yy >= 0 && xx < kW && yy < kH && set[yy * kW + xx]) return true;
             }
         return false;
     };
     int gdiCount = 0, gdiMatched = 0, glCount = 0, glMatched = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            if (gdiLit[y * W + x]) {
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (gdiLit[y * kW + x]) {
                 ++gdiCount;
                 gdiMatched += closeTo(glLit, x, y) ? 1 : 0;
             }
-            if (glLit[y * W + x]) {
+            if (glLit[y * kW + x]) {
                 ++glCount;
                 glMatched += closeTo(gdiLit, x, y) ? 1 : 0;
             }
@@ -430,19 +430,19 @@ TEST(OpenGlDrawing, LinesToFarAwayPointsKeepTheirDirection) {
     DrawSurface gl;
     SurfaceState state;
     setUpWindowSurface(gl, state);
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     OpenGlOutput output;
-    ASSERT_TRUE(BeginOpenGlOutput(&gl, output, window, kBlack));
-    SetPen(&gl, -1, PM_COPY, RGB(255, 255, 255), 0);
+    ASSERT_TRUE(beginOpenGlOutput(&gl, output, window, kBlack));
+    SetPen(&gl, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     const struct {
         double toX, y; // from (100, y) to (toX, y)
     } lines[] = {{1e12, 100}, {-1e12, 50}, {1e300, 25}};
     for (const auto& l : lines) {
         const double xy[] = {100, l.y, l.toX, l.y};
-        DrawWorldPolyline(&gl, xy, 2);
+        drawWorldPolyline(&gl, xy, 2);
     }
     const std::vector<bool> lit = readGlPixels();
-    EndOpenGlOutput(&gl, output);
+    endOpenGlOutput(&gl, output);
     output.close();
     DestroyWindow(window);
     const PixelPoint from = worldToPixel(gl.world, 100, 0);

@@ -75,38 +75,38 @@ class ErrorTextFile : public ::testing::Test {
     void SetUp() override {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"pl_errtext_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), nullptr);
+        folder = std::wstring(temp) + L"pl_errtext_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder.c_str(), nullptr);
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
-                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key,
                                   nullptr),
                   ERROR_SUCCESS);
-        RegQueryValueExW(key_, L"Local", nullptr, nullptr, nullptr, &oldSize_);
-        if (oldSize_ > 0) {
-            old_.resize(oldSize_ / sizeof(wchar_t) + 1);
-            RegQueryValueExW(key_, L"Local", nullptr, nullptr, reinterpret_cast<BYTE*>(old_.data()),
-                             &oldSize_);
+        RegQueryValueExW(key, L"Local", nullptr, nullptr, nullptr, &oldSize);
+        if (oldSize > 0) {
+            old.resize(oldSize / sizeof(wchar_t) + 1);
+            RegQueryValueExW(key, L"Local", nullptr, nullptr, reinterpret_cast<BYTE*>(old.data()),
+                             &oldSize);
         }
     }
     void TearDown() override {
-        if (oldSize_ > 0)
-            RegSetValueExW(key_, L"Local", 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.data()),
-                           oldSize_);
+        if (oldSize > 0)
+            RegSetValueExW(key, L"Local", 0, REG_SZ, reinterpret_cast<const BYTE*>(old.data()),
+                           oldSize);
         else
-            RegDeleteValueW(key_, L"Local");
-        RegCloseKey(key_);
+            RegDeleteValueW(key, L"Local");
+        RegCloseKey(key);
         for (const wchar_t* name : {L"\\PLORIN.TXT", L"\\PLORIN_en.TXT"})
-            DeleteFileW((folder_ + name).c_str());
-        RemoveDirectoryW(folder_.c_str());
+            DeleteFileW((folder + name).c_str());
+        RemoveDirectoryW(folder.c_str());
     }
     void setFolder(const std::wstring& folder) {
-        ASSERT_EQ(RegSetValueExW(key_, L"Local", 0, REG_SZ,
+        ASSERT_EQ(RegSetValueExW(key, L"Local", 0, REG_SZ,
                                  reinterpret_cast<const BYTE*>(folder.c_str()),
                                  static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
     void writeFile(const wchar_t* name, const std::string& content) {
-        plwin::UniqueFile file(CreateFileW((folder_ + name).c_str(), GENERIC_WRITE, 0, nullptr,
+        plwin::UniqueFile file(CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(file);
         for (std::size_t at = 0; at < content.size(); at += 1 << 20) {
@@ -122,15 +122,15 @@ class ErrorTextFile : public ::testing::Test {
         return buffer;
     }
 
-    HKEY key_ = nullptr;
-    std::wstring folder_;
-    std::wstring old_;
-    DWORD oldSize_ = 0;
+    HKEY key = nullptr;
+    std::wstring folder;
+    std::wstring old;
+    DWORD oldSize = 0;
 };
 
 TEST_F(ErrorTextFile, FolderValueAndFallbacks) {
     // Without a usable folder every code falls back; 0 is "OK" without looking anywhere.
-    RegDeleteValueW(key_, L"Local");
+    RegDeleteValueW(key, L"Local");
     EXPECT_EQ(text(0), "OK");
     EXPECT_EQ(text(-102), "PLERR -102");
     setFolder(L"");
@@ -139,7 +139,7 @@ TEST_F(ErrorTextFile, FolderValueAndFallbacks) {
     const std::string content = "0:=Null\r\n-102:=Server nicht erreichbar\r\n";
     writeFile(L"\\PLORIN.TXT", content);
     writeFile(L"\\PLORIN_en.TXT", content); // whichever language this process has
-    for (const std::wstring& folder : {folder_, folder_ + L"\\"}) {
+    for (const std::wstring& folder : {folder, folder + L"\\"}) {
         setFolder(folder);
         EXPECT_EQ(text(-102), "Server nicht erreichbar");
         EXPECT_EQ(text(0), "OK");
@@ -150,7 +150,7 @@ TEST_F(ErrorTextFile, FolderValueAndFallbacks) {
 }
 
 TEST_F(ErrorTextFile, HostileFilesGiveATextOrTheFallback) {
-    setFolder(folder_);
+    setFolder(folder);
     std::string large(30u << 20, 'x');
     for (std::size_t at = 700; at < large.size(); at += 701) large[at] = '\n';
     large += "\n-5:=at the very end";

@@ -14,15 +14,15 @@
 
 namespace {
 
-enum class Closing { Either, On, Off };
+enum class Closing { kEither, kOn, kOff };
 
 // How a result is compared. The trigonometric and logarithm functions come from the C runtime,
 // another one on each architecture, and may differ in the last bit; the evaluator's own
 // arithmetic must give the same bits on both.
 enum class Value {
-    Exact,
-    WithinOneUlp,
-    Meaningless, // the result of a failed evaluation
+    kExact,
+    kWithinOneUlp,
+    kMeaningless, // the result of a failed evaluation
 };
 
 struct Example {
@@ -66,41 +66,41 @@ int eval(const std::wstring& text, double& value, bool close = true) {
 
 TEST(Evaluator, ExamplesGiveTheirValuesAndCodes) {
     const Example examples[] = {
-        {L"", Closing::Either, EV_OK, 0.0, Value::Exact},
-        {L"#", Closing::Either, EV_OK, undefinedValue, Value::Exact},
-        {L"###abc", Closing::Either, EV_OK, undefinedValue, Value::Exact},
-        {L"1,5*2", Closing::Either, EV_OK, 3.0, Value::Exact},
-        {L"2*pi", Closing::Either, EV_OK, 6.283185307179586, Value::Exact},
-        {L"sin(90)", Closing::On, EV_OK, 1.0, Value::WithinOneUlp},
-        {L"atan(1)", Closing::On, EV_OK, 45.0, Value::WithinOneUlp},
-        {L"sin(30)", Closing::On, EV_OK, 0.49999999999999994, Value::WithinOneUlp},
-        {L"(1+2", Closing::On, EV_OK, 3.0, Value::Exact},
-        {L"(1+2", Closing::Off, EV_PAREN, 3.0, Value::Exact},
-        {L"1/0", Closing::Either, EV_DIV_ZERO, 1.0, Value::Exact},
-        {L"5%0.0005", Closing::Either, EV_DIV_ZERO, 5.0, Value::Exact},
-        {L"0.1+0.2=0.3", Closing::Either, EV_OK, 1.0, Value::Exact},
-        {L"1<1.0005", Closing::Either, EV_OK, 0.0, Value::Exact},
-        {L"1<=1.0005", Closing::Either, EV_OK, 1.0, Value::Exact},
-        {L"1<>1.0005", Closing::Either, EV_OK, 0.0, Value::Exact},
-        {L"2^3^2", Closing::Either, EV_OK, 8.0, Value::Exact},
-        {L"-2^2", Closing::Either, EV_OK, 4.0, Value::Exact},
-        {L"--5", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
-        {L"sin (30)", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
-        {L"SIN(30)", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
-        {L"foo", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
-        {L"#12", Closing::Either, EV_SYNTAX, 0.0, Value::Meaningless},
-        {L"2 3", Closing::Either, EV_OK, 2.0, Value::Exact},
+        {L"", Closing::kEither, EV_OK, 0.0, Value::kExact},
+        {L"#", Closing::kEither, EV_OK, undefinedValue, Value::kExact},
+        {L"###abc", Closing::kEither, EV_OK, undefinedValue, Value::kExact},
+        {L"1,5*2", Closing::kEither, EV_OK, 3.0, Value::kExact},
+        {L"2*pi", Closing::kEither, EV_OK, 6.283185307179586, Value::kExact},
+        {L"sin(90)", Closing::kOn, EV_OK, 1.0, Value::kWithinOneUlp},
+        {L"atan(1)", Closing::kOn, EV_OK, 45.0, Value::kWithinOneUlp},
+        {L"sin(30)", Closing::kOn, EV_OK, 0.49999999999999994, Value::kWithinOneUlp},
+        {L"(1+2", Closing::kOn, EV_OK, 3.0, Value::kExact},
+        {L"(1+2", Closing::kOff, EV_PAREN, 3.0, Value::kExact},
+        {L"1/0", Closing::kEither, EV_DIV_ZERO, 1.0, Value::kExact},
+        {L"5%0.0005", Closing::kEither, EV_DIV_ZERO, 5.0, Value::kExact},
+        {L"0.1+0.2=0.3", Closing::kEither, EV_OK, 1.0, Value::kExact},
+        {L"1<1.0005", Closing::kEither, EV_OK, 0.0, Value::kExact},
+        {L"1<=1.0005", Closing::kEither, EV_OK, 1.0, Value::kExact},
+        {L"1<>1.0005", Closing::kEither, EV_OK, 0.0, Value::kExact},
+        {L"2^3^2", Closing::kEither, EV_OK, 8.0, Value::kExact},
+        {L"-2^2", Closing::kEither, EV_OK, 4.0, Value::kExact},
+        {L"--5", Closing::kEither, EV_SYNTAX, 0.0, Value::kMeaningless},
+        {L"sin (30)", Closing::kEither, EV_SYNTAX, 0.0, Value::kMeaningless},
+        {L"SIN(30)", Closing::kEither, EV_SYNTAX, 0.0, Value::kMeaningless},
+        {L"foo", Closing::kEither, EV_SYNTAX, 0.0, Value::kMeaningless},
+        {L"#12", Closing::kEither, EV_SYNTAX, 0.0, Value::kMeaningless},
+        {L"2 3", Closing::kEither, EV_OK, 2.0, Value::kExact},
     };
     for (const Example& e : examples) {
         for (const bool close : {true, false}) {
-            if ((e.closing == Closing::On && !close) || (e.closing == Closing::Off && close))
+            if ((e.closing == Closing::kOn && !close) || (e.closing == Closing::kOff && close))
                 continue;
             double value = -1.0;
             EXPECT_EQ(evalExpression(e.text, &value, close), e.code)
                 << "\"" << ascii(e.text) << "\" closing " << close;
-            if (e.check == Value::Exact) {
+            if (e.check == Value::kExact) {
                 EXPECT_EQ(bitsOf(value), bitsOf(e.value)) << value;
-            } else if (e.check == Value::WithinOneUlp) {
+            } else if (e.check == Value::kWithinOneUlp) {
                 EXPECT_LE(ulpsBetween(value, e.value), 1u) << value;
             }
         }

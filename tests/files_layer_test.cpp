@@ -97,7 +97,7 @@ TEST_F(FileLayer, BufferedTransfersKeepEveryByte) {
         EXPECT_EQ(back, data);
         EXPECT_EQ(fileRead(h, back.data(), 10), 0);
         // Overwrite in the middle after reading: read-ahead is given back first.
-        ASSERT_TRUE(fileSeek(h, FS_START, 10));
+        ASSERT_TRUE(fileSeek(h, kSeekStart, 10));
         ASSERT_EQ(fileRead(h, back.data(), 5), 5);
         ASSERT_EQ(fileWrite(h, "XY", 2), 2);
         EXPECT_EQ(fileTell(h), 17);
@@ -266,7 +266,7 @@ TEST_F(FileLayer, LibraryPathOrOrdinaryFolder) {
     CreateDirectoryW(folder.c_str(), nullptr);
     writeBytes(folder + L"\\a.txt", {'d'});
     ASSERT_TRUE(fileOpen(h, (folder + L"\\a.txt").c_str(), FO_READ));
-    EXPECT_TRUE(h->state & ST_DISK);
+    EXPECT_TRUE(h->state & kSlotDisk);
     ASSERT_TRUE(fileClose(h));
 }
 

@@ -131,14 +131,14 @@ TEST(PathForms, TokenReading) {
         const wchar_t* cursor = c.text;
         std::vector<std::wstring> got;
         wchar_t out[64];
-        while (readToken(&cursor, L";", out, 64, c.trim) == TOKEN_OK) got.push_back(out);
+        while (readToken(&cursor, L";", out, 64, c.trim) == kTokenOk) got.push_back(out);
         EXPECT_EQ(got, c.tokens) << c.text;
     }
     const wchar_t* cursor = L"abcdefgh;z";
     wchar_t small[4];
-    EXPECT_EQ(readToken(&cursor, L";", small, 4, false), TOKEN_CUT);
+    EXPECT_EQ(readToken(&cursor, L";", small, 4, false), kTokenCut);
     EXPECT_STREQ(small, L"abc");
-    EXPECT_EQ(readToken(&cursor, L";", small, 4, false), TOKEN_OK);
+    EXPECT_EQ(readToken(&cursor, L";", small, 4, false), kTokenOk);
     EXPECT_STREQ(small, L"z");
 }
 
@@ -189,18 +189,18 @@ TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
     };
     using F = TextRunForm;
     const Case cases[] = {
-        {"ASCII", F::Utf8, {'a', 'b'}, 8, true, 2, u"ab", false},
-        {"long ASCII", F::Utf8, std::vector<std::uint8_t>(19, 'x'), 32, true, 19,
+        {"ASCII", F::kUtf8, {'a', 'b'}, 8, true, 2, u"ab", false},
+        {"long ASCII", F::kUtf8, std::vector<std::uint8_t>(19, 'x'), 32, true, 19,
          std::u16string(19, u'x'), false},
-        {"ASCII cut by room", F::Utf8, std::vector<std::uint8_t>(19, 'x'), 10, true, 10,
+        {"ASCII cut by room", F::kUtf8, std::vector<std::uint8_t>(19, 'x'), 10, true, 10,
          std::u16string(10, u'x'), false},
-        {"carriage returns dropped", F::Utf8, {'a', 13, 13, 10, 'b'}, 8, true, 4, u"a\n", true},
-        {"line feed without stop", F::Utf8, {'a', 10, 'b'}, 8, false, 3, u"a\nb", false},
-        {"CR before the end", F::Utf8, {'a', 13}, 8, true, 2, u"a", false},
-        {"cut inside two bytes", F::Utf8, {'a', 0xC3}, 8, true, 1, u"a", false},
-        {"cut inside four bytes", F::Utf8, {0xF0, 0x9F, 0x98}, 8, true, 0, u"", false},
+        {"carriage returns dropped", F::kUtf8, {'a', 13, 13, 10, 'b'}, 8, true, 4, u"a\n", true},
+        {"line feed without stop", F::kUtf8, {'a', 10, 'b'}, 8, false, 3, u"a\nb", false},
+        {"CR before the end", F::kUtf8, {'a', 13}, 8, true, 2, u"a", false},
+        {"cut inside two bytes", F::kUtf8, {'a', 0xC3}, 8, true, 1, u"a", false},
+        {"cut inside four bytes", F::kUtf8, {0xF0, 0x9F, 0x98}, 8, true, 0, u"", false},
         {"broken before the end",
-         F::Utf8,
+         F::kUtf8,
          {0xE2, 0x82, 'A'},
          8,
          true,
@@ -208,9 +208,9 @@ TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
          u"\xFFFD"
          u"A",
          false},
-        {"broken keeps line feed", F::Utf8, {0xE2, 10}, 8, true, 2, u"\xFFFD\n", true},
+        {"broken keeps line feed", F::kUtf8, {0xE2, 10}, 8, true, 2, u"\xFFFD\n", true},
         {"stray continuation",
-         F::Utf8,
+         F::kUtf8,
          {0x80, 'A'},
          8,
          true,
@@ -219,7 +219,7 @@ TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
          u"A",
          false},
         {"overlong",
-         F::Utf8,
+         F::kUtf8,
          {0xC0, 0xAF, 'x'},
          8,
          true,
@@ -227,11 +227,11 @@ TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
          u"\xFFFD"
          u"x",
          false},
-        {"surrogate code point", F::Utf8, {0xED, 0xA0, 0x80}, 8, true, 3, u"\xFFFD", false},
-        {"pair", F::Utf8, {0xF0, 0x9F, 0x98, 0x80}, 8, true, 4, u"\xD83D\xDE00", false},
-        {"pair without room", F::Utf8, {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, true, 1, u"a", false},
+        {"surrogate code point", F::kUtf8, {0xED, 0xA0, 0x80}, 8, true, 3, u"\xFFFD", false},
+        {"pair", F::kUtf8, {0xF0, 0x9F, 0x98, 0x80}, 8, true, 4, u"\xD83D\xDE00", false},
+        {"pair without room", F::kUtf8, {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, true, 1, u"a", false},
         {"mixed",
-         F::Utf8,
+         F::kUtf8,
          {0xC3, 0xA4, 0xE2, 0x82, 0xAC, 'z'},
          8,
          true,
@@ -239,18 +239,18 @@ TEST(TextRunDecoder, StopsWhereAReaderMustStepIn) {
          u"\xE4\x20AC"
          u"z",
          false},
-        {"UTF-16 LE", F::Utf16Little, {'a', 0, 13, 0, 10, 0, 'b', 0}, 8, true, 6, u"a\n", true},
+        {"UTF-16 LE", F::kUtf16Little, {'a', 0, 13, 0, 10, 0, 'b', 0}, 8, true, 6, u"a\n", true},
         {"UTF-16 BE mark dropped",
-         F::Utf16Big,
+         F::kUtf16Big,
          {0xFE, 0xFF, 0x20, 0xAC},
          8,
          true,
          4,
          u"\x20AC",
          false},
-        {"UTF-16 odd end", F::Utf16Little, {'a', 0, 'b'}, 8, true, 2, u"a", false},
+        {"UTF-16 odd end", F::kUtf16Little, {'a', 0, 'b'}, 8, true, 2, u"a", false},
         {"UTF-16 unpaired surrogate",
-         F::Utf16Little,
+         F::kUtf16Little,
          {0x3D, 0xD8, 'x', 0},
          8,
          true,
@@ -280,23 +280,23 @@ TEST(UtfConvert, Utf8ToUtf16Results) {
         std::size_t consumed;
     };
     const Case cases[] = {
-        {"ascii", {'a', 'b'}, 8, false, CONV_OK, u"ab", 2},
-        {"pair", {0xF0, 0x9F, 0x98, 0x80}, 8, false, CONV_OK, u"\xD83D\xDE00", 4},
-        {"incomplete", {'a', 0xE2, 0x82}, 8, false, CONV_SOURCE_EXHAUSTED, u"a", 1},
-        {"target full", {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, false, CONV_TARGET_FULL, u"a", 1},
-        {"illegal", {'a', 0xFF, 'b'}, 8, false, CONV_ILLEGAL, u"a", 1},
-        {"illegal lenient", {'a', 0xFF, 'b'}, 8, true, CONV_ILLEGAL, u"a", 1},
-        {"surrogate", {0xED, 0xA0, 0x80, 'x'}, 8, false, CONV_ILLEGAL, u"", 0},
+        {"ascii", {'a', 'b'}, 8, false, kConversionOk, u"ab", 2},
+        {"pair", {0xF0, 0x9F, 0x98, 0x80}, 8, false, kConversionOk, u"\xD83D\xDE00", 4},
+        {"incomplete", {'a', 0xE2, 0x82}, 8, false, kConversionSourceExhausted, u"a", 1},
+        {"target full", {'a', 0xF0, 0x9F, 0x98, 0x80}, 2, false, kConversionTargetFull, u"a", 1},
+        {"illegal", {'a', 0xFF, 'b'}, 8, false, kConversionIllegal, u"a", 1},
+        {"illegal lenient", {'a', 0xFF, 'b'}, 8, true, kConversionIllegal, u"a", 1},
+        {"surrogate", {0xED, 0xA0, 0x80, 'x'}, 8, false, kConversionIllegal, u"", 0},
         {"surrogate lenient",
          {0xED, 0xA0, 0x80, 'x'},
          8,
          true,
-         CONV_OK,
+         kConversionOk,
          u"\xFFFD"
          u"x",
          4},
-        {"too big lenient", {0xF4, 0x90, 0x80, 0x80}, 8, true, CONV_OK, u"\xFFFD", 4},
-        {"overlong lenient", {0xC0, 0x80}, 8, true, CONV_ILLEGAL, u"", 0},
+        {"too big lenient", {0xF4, 0x90, 0x80, 0x80}, 8, true, kConversionOk, u"\xFFFD", 4},
+        {"overlong lenient", {0xC0, 0x80}, 8, true, kConversionIllegal, u"", 0},
     };
     for (const Case& c : cases) {
         std::u16string buffer(c.room, u'\0');
@@ -319,13 +319,13 @@ TEST(UtfConvert, Utf16SourceResults) {
         std::u32string out;
     };
     const Case cases[] = {
-        {"pair", u"a\xD83D\xDE00", false, CONV_OK, U"a\U0001F600"},
-        {"high at end", u"a\xD83D", false, CONV_SOURCE_EXHAUSTED, U"a"},
-        {"high at end lenient", u"a\xD83D", true, CONV_SOURCE_EXHAUSTED, U"a"},
-        {"unpaired high", u"\xD83Dx", false, CONV_ILLEGAL, U""},
-        {"unpaired high lenient", u"\xD83Dx", true, CONV_OK, U"\xD83Dx"},
-        {"lone low", u"\xDE00", false, CONV_ILLEGAL, U""},
-        {"lone low lenient", u"\xDE00", true, CONV_OK, U"\xDE00"},
+        {"pair", u"a\xD83D\xDE00", false, kConversionOk, U"a\U0001F600"},
+        {"high at end", u"a\xD83D", false, kConversionSourceExhausted, U"a"},
+        {"high at end lenient", u"a\xD83D", true, kConversionSourceExhausted, U"a"},
+        {"unpaired high", u"\xD83Dx", false, kConversionIllegal, U""},
+        {"unpaired high lenient", u"\xD83Dx", true, kConversionOk, U"\xD83Dx"},
+        {"lone low", u"\xDE00", false, kConversionIllegal, U""},
+        {"lone low lenient", u"\xDE00", true, kConversionOk, U"\xDE00"},
     };
     for (const Case& c : cases) {
         char32_t buffer[8];
@@ -340,7 +340,7 @@ TEST(UtfConvert, Utf16SourceResults) {
     const char16_t* src = lone;
     std::uint8_t bytes[4];
     std::uint8_t* dst = bytes;
-    EXPECT_EQ(utf16ToUtf8(&src, lone + 1, &dst, bytes + 4, true), CONV_OK);
+    EXPECT_EQ(utf16ToUtf8(&src, lone + 1, &dst, bytes + 4, true), kConversionOk);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes, dst), (std::vector<std::uint8_t>{0xED, 0xB0, 0x80}));
 }
 
@@ -352,9 +352,12 @@ TEST(UtfConvert, Utf32SourceResults) {
         std::u16string utf16;
     };
     const Case cases[] = {
-        {0x41, false, CONV_OK, u"A"},         {0x1F600, false, CONV_OK, u"\xD83D\xDE00"},
-        {0xD800, false, CONV_ILLEGAL, u""},   {0xD800, true, CONV_OK, u"\xFFFD"},
-        {0x110000, false, CONV_ILLEGAL, u""}, {0x110000, true, CONV_OK, u"\xFFFD"},
+        {0x41, false, kConversionOk, u"A"},
+        {0x1F600, false, kConversionOk, u"\xD83D\xDE00"},
+        {0xD800, false, kConversionIllegal, u""},
+        {0xD800, true, kConversionOk, u"\xFFFD"},
+        {0x110000, false, kConversionIllegal, u""},
+        {0x110000, true, kConversionOk, u"\xFFFD"},
     };
     for (const Case& c : cases) {
         char16_t buffer[4];
@@ -372,7 +375,7 @@ TEST(UtfConvert, Utf32SourceResults) {
     const char32_t* src = &big;
     char16_t one[1];
     char16_t* dst = one;
-    EXPECT_EQ(utf32ToUtf16(&src, &big + 1, &dst, one + 1, false), CONV_TARGET_FULL);
+    EXPECT_EQ(utf32ToUtf16(&src, &big + 1, &dst, one + 1, false), kConversionTargetFull);
     EXPECT_EQ(src, &big);
 }
 
@@ -383,22 +386,22 @@ TEST(UtfConvert, RoundTripsEveryForm) {
     char32_t back[64];
     const char32_t* s32 = text.data();
     std::uint8_t* d8 = utf8;
-    ASSERT_EQ(utf32ToUtf8(&s32, text.data() + text.size(), &d8, utf8 + 64, false), CONV_OK);
+    ASSERT_EQ(utf32ToUtf8(&s32, text.data() + text.size(), &d8, utf8 + 64, false), kConversionOk);
     const std::uint8_t* s8 = utf8;
     char16_t* d16 = utf16;
-    ASSERT_EQ(utf8ToUtf16(&s8, d8, &d16, utf16 + 64, false), CONV_OK);
+    ASSERT_EQ(utf8ToUtf16(&s8, d8, &d16, utf16 + 64, false), kConversionOk);
     const char16_t* s16 = utf16;
     std::uint8_t again[64];
     std::uint8_t* a8 = again;
-    ASSERT_EQ(utf16ToUtf8(&s16, d16, &a8, again + 64, false), CONV_OK);
+    ASSERT_EQ(utf16ToUtf8(&s16, d16, &a8, again + 64, false), kConversionOk);
     EXPECT_EQ(std::vector<std::uint8_t>(utf8, d8), std::vector<std::uint8_t>(again, a8));
     s8 = again;
     char32_t* d32 = back;
-    ASSERT_EQ(utf8ToUtf32(&s8, a8, &d32, back + 64, false), CONV_OK);
+    ASSERT_EQ(utf8ToUtf32(&s8, a8, &d32, back + 64, false), kConversionOk);
     EXPECT_EQ(std::u32string(back, d32), text);
     s16 = utf16;
     d32 = back;
-    ASSERT_EQ(utf16ToUtf32(&s16, d16, &d32, back + 64, false), CONV_OK);
+    ASSERT_EQ(utf16ToUtf32(&s16, d16, &d32, back + 64, false), kConversionOk);
     EXPECT_EQ(std::u32string(back, d32), text);
 }
 

@@ -77,19 +77,19 @@ class UserValue : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key_, nullptr),
+                                  &key, nullptr),
                   ERROR_SUCCESS);
-        RegDeleteValueW(key_, L"USER");
-        ASSERT_TRUE(server_.start(L""));
+        RegDeleteValueW(key, L"USER");
+        ASSERT_TRUE(server.start(L""));
     }
     void TearDown() override {
         PL_UnInit();
-        RegDeleteValueW(key_, L"USER");
-        RegCloseKey(key_);
+        RegDeleteValueW(key, L"USER");
+        RegCloseKey(key);
     }
 
     void storePlain(const std::u16string& text) {
-        ASSERT_EQ(RegSetValueExW(key_, L"USER", 0, REG_MULTI_SZ,
+        ASSERT_EQ(RegSetValueExW(key, L"USER", 0, REG_MULTI_SZ,
                                  reinterpret_cast<const BYTE*>(text.data()),
                                  static_cast<DWORD>(text.size() * sizeof(char16_t))),
                   ERROR_SUCCESS);
@@ -101,20 +101,20 @@ class UserValue : public ::testing::Test {
         ASSERT_TRUE(CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr,
                                      CRYPTPROTECT_UI_FORBIDDEN, &sealed));
         const LONG stored =
-            RegSetValueExW(key_, L"USER", 0, REG_BINARY, sealed.pbData, sealed.cbData);
+            RegSetValueExW(key, L"USER", 0, REG_BINARY, sealed.pbData, sealed.cbData);
         LocalFree(sealed.pbData);
         ASSERT_EQ(stored, ERROR_SUCCESS);
     }
     // What the server received in the last handshake.
     std::string helloAfterConnect() {
         EXPECT_EQ(PL_Init(nullptr), 0);
-        const std::string hello = server_.control("hello");
+        const std::string hello = server.control("hello");
         EXPECT_EQ(PL_UnInit(), 0);
         return hello;
     }
 
-    HKEY key_ = nullptr;
-    ServerProcess server_;
+    HKEY key = nullptr;
+    ServerProcess server;
 };
 
 TEST_F(UserValue, MissingValueSendsTwoEmptyStrings) {

@@ -40,51 +40,51 @@ class Language : public ::testing::Test {
     void SetUp() override {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder_ = std::wstring(temp) + L"pl_language_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), nullptr);
+        folder = std::wstring(temp) + L"pl_language_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder.c_str(), nullptr);
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
-                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &server_,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &server,
                                   nullptr),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Torvane", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &user_, nullptr),
+                                  KEY_ALL_ACCESS, nullptr, &user, nullptr),
                   ERROR_SUCCESS);
-        DWORD size = sizeof oldLocal_;
-        hadLocal_ = RegQueryValueExW(server_, L"Local", nullptr, nullptr,
-                                     reinterpret_cast<BYTE*>(oldLocal_), &size) == ERROR_SUCCESS;
-        setString(server_, L"Local", folder_);
+        DWORD size = sizeof oldLocal;
+        hadLocal = RegQueryValueExW(server, L"Local", nullptr, nullptr,
+                                    reinterpret_cast<BYTE*>(oldLocal), &size) == ERROR_SUCCESS;
+        setString(server, L"Local", folder);
         write(L"PLORIN.TXT", "-102:=Server nicht erreichbar\r\n-5:=Pr\xfc"
                              "fung\r\n");
     }
     void TearDown() override {
-        if (hadLocal_)
-            setString(server_, L"Local", oldLocal_);
+        if (hadLocal)
+            setString(server, L"Local", oldLocal);
         else
-            RegDeleteValueW(server_, L"Local");
-        RegDeleteValueW(user_, L"LanguageID");
-        RegCloseKey(server_);
-        RegCloseKey(user_);
-        DeleteFileW((folder_ + L"\\PLORIN.TXT").c_str());
-        DeleteFileW((folder_ + L"\\PLORIN_en.TXT").c_str());
-        RemoveDirectoryW(folder_.c_str());
+            RegDeleteValueW(server, L"Local");
+        RegDeleteValueW(user, L"LanguageID");
+        RegCloseKey(server);
+        RegCloseKey(user);
+        DeleteFileW((folder + L"\\PLORIN.TXT").c_str());
+        DeleteFileW((folder + L"\\PLORIN_en.TXT").c_str());
+        RemoveDirectoryW(folder.c_str());
     }
     static void setString(HKEY key, const wchar_t* name, const std::wstring& value) {
         RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
     void write(const wchar_t* name, const std::string& content) {
-        plwin::UniqueFile file(CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+        plwin::UniqueFile file(CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0,
                                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
                   nullptr);
     }
-    void languageId(const wchar_t* id) { setString(user_, L"LanguageID", id); }
+    void languageId(const wchar_t* id) { setString(user, L"LanguageID", id); }
 
-    HKEY server_ = nullptr, user_ = nullptr;
-    std::wstring folder_;
-    wchar_t oldLocal_[300] = {};
-    bool hadLocal_ = false;
+    HKEY server = nullptr, user = nullptr;
+    std::wstring folder;
+    wchar_t oldLocal[300] = {};
+    bool hadLocal = false;
 };
 
 TEST_F(Language, VariantIsUsedOnlyWhereItExistsAndNeverForGerman) {
@@ -97,7 +97,7 @@ TEST_F(Language, VariantIsUsedOnlyWhereItExistsAndNeverForGerman) {
     EXPECT_EQ(probe(-102), english);
     languageId(L" 1031");
     EXPECT_EQ(probe(-102), german) << "German tries no variant";
-    RegDeleteValueW(user_, L"LanguageID");
+    RegDeleteValueW(user, L"LanguageID");
     EXPECT_EQ(probe(-102), english) << "the locale of this prefix is English";
     languageId(L"1036");
     EXPECT_EQ(probe(-102), german) << "no French file";

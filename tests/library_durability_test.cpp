@@ -70,7 +70,8 @@ TEST_F(LibraryDurability, AFileThatIsNoLibraryGivesItsOwnCodeEverywhere) {
         expectNoLibrary(!fileOpen(h, member(L"probe.txt").c_str(), FO_WRITE), "write open");
         expectNoLibrary(!fileOpen(h, member(L"probe.txt").c_str(), FO_READ), "read open");
         FindRecord found;
-        expectNoLibrary(findFirst(member(L"*.*").c_str(), FA_DIRECTORIES, found) != 0, "findFirst");
+        expectNoLibrary(findFirst(member(L"*.*").c_str(), kFindAttributeDirectories, found) != 0,
+                        "findFirst");
         findClose(found);
         expectNoLibrary(fileDelete(member(L"probe.txt").c_str()) != 0, "fileDelete");
         expectNoLibrary(!libRepair(lib.c_str()), "libRepair");

@@ -368,7 +368,7 @@ TEST_F(LibraryFiles, EnumerationListsEveryMemberOnce) {
 
     FindRecord r{};
     std::vector<std::wstring> seen;
-    for (int code = findFirst(member(L"*.*").c_str(), FA_DIRECTORIES, r); code == 0;
+    for (int code = findFirst(member(L"*.*").c_str(), kFindAttributeDirectories, r); code == 0;
          code = findNext(r))
         seen.push_back(r.name);
     findClose(r);

@@ -40,11 +40,11 @@ struct Image {
     trl::LibParams params;
 
     explicit Image(trl::LibParams p = {}) : params(p) {
-        EXPECT_EQ(trl::writeNewLibrary(store, params), Status::ok);
+        EXPECT_EQ(trl::writeNewLibrary(store, params), Status::kOk);
     }
     trl::LibView view() {
         trl::LibView v{store, trl::makeLayout(params), 0};
-        EXPECT_EQ(trl::beginView(v), Status::ok);
+        EXPECT_EQ(trl::beginView(v), Status::kOk);
         return v;
     }
     // Lays out a free list by hand (records written here, not by the code under test).
@@ -99,7 +99,7 @@ TEST(LibraryFormat, AnInterruptedCreationIsNoLibrary) {
     for (const std::size_t room : {std::size_t{10}, std::size_t{100}, std::size_t{6000}}) {
         trl::MemoryStore store;
         store.limit = room;
-        EXPECT_EQ(trl::writeNewLibrary(store, trl::LibParams{}), Status::diskFull) << room;
+        EXPECT_EQ(trl::writeNewLibrary(store, trl::LibParams{}), Status::kDiskFull) << room;
         EXPECT_TRUE(store.bytes.size() < 14 || !trl::magicMatches(store.bytes.data())) << room;
     }
 }
@@ -115,7 +115,7 @@ TEST(LibraryFormat, HashAndNamesFoldOnlyAsciiLetters) {
 }
 
 TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
-    constexpr std::int64_t e = kDefaultSize; // first byte behind the directory
+    constexpr std::int64_t kE = kDefaultSize; // first byte behind the directory
     struct Case {
         const char* what;
         Regions before;
@@ -125,45 +125,45 @@ TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
         int slack = 512;
     };
     const Case cases[] = {
-        {"remainder within slack goes along", {{e, 600}}, 100, e, 600, {}},
+        {"remainder within slack goes along", {{kE, 600}}, 100, kE, 600, {}},
         // A remainder that cannot hold a free record would have its record written over the
         // next structure, so it goes along whatever the slack.
         {"no slack, remainder shorter than a record",
-         {{e, 1030}, {e + 1100, 100}},
+         {{kE, 1030}, {kE + 1100, 100}},
          1024,
-         e,
+         kE,
          1030,
-         {{e + 1100, 100}},
+         {{kE + 1100, 100}},
          0},
         {"no slack, remainder of one record",
-         {{e, 1036}, {e + 1100, 100}},
+         {{kE, 1036}, {kE + 1100, 100}},
          1024,
-         e,
+         kE,
          1024,
-         {{e + 1024, 12}, {e + 1100, 100}},
+         {{kE + 1024, 12}, {kE + 1100, 100}},
          0},
-        {"larger remainder stays free", {{e, 600}}, 50, e, 50, {{e + 50, 550}}},
+        {"larger remainder stays free", {{kE, 600}}, 50, kE, 50, {{kE + 50, 550}}},
         {"later of equal fits wins",
-         {{e, 300}, {e + 400, 200}, {e + 700, 200}},
+         {{kE, 300}, {kE + 400, 200}, {kE + 700, 200}},
          150,
-         e + 700,
+         kE + 700,
          200,
-         {{e, 300}, {e + 400, 200}}},
+         {{kE, 300}, {kE + 400, 200}}},
         {"exact fit",
-         {{e, 300}, {e + 400, 150}, {e + 700, 150}},
+         {{kE, 300}, {kE + 400, 150}, {kE + 700, 150}},
          150,
-         e + 400,
+         kE + 400,
          150,
-         {{e, 300}, {e + 700, 150}}},
-        {"nothing fits: the file grows", {{e, 100}}, 200, e + 100, 200, {{e, 100}}},
-        {"small requests count as a record", {{e, 12}}, 5, e, 12, {}},
+         {{kE, 300}, {kE + 700, 150}}},
+        {"nothing fits: the file grows", {{kE, 100}}, 200, kE + 100, 200, {{kE, 100}}},
+        {"small requests count as a record", {{kE, 12}}, 5, kE, 12, {}},
     };
     for (const Case& c : cases) {
         Image img({36, 32, c.slack, 3});
         img.setFreeList(c.before);
         auto v = img.view();
         trl::Grant g;
-        EXPECT_EQ(trl::regionAlloc(v, nullptr, c.request, g), Status::ok) << c.what;
+        EXPECT_EQ(trl::regionAlloc(v, nullptr, c.request, g), Status::kOk) << c.what;
         EXPECT_EQ(g.start, c.start) << c.what;
         EXPECT_EQ(g.length, c.length) << c.what;
         EXPECT_EQ(img.freeList(), c.after) << c.what;
@@ -171,7 +171,7 @@ TEST(LibraryFormat, RegionAllocationFollowsBestFitAndSlack) {
 }
 
 TEST(LibraryFormat, FreedRegionsJoinTheirNeighbours) {
-    constexpr std::int64_t e = kDefaultSize;
+    constexpr std::int64_t kE = kDefaultSize;
     struct Case {
         const char* what;
         Regions before;
@@ -179,23 +179,23 @@ TEST(LibraryFormat, FreedRegionsJoinTheirNeighbours) {
         Regions after;
     };
     const Case cases[] = {
-        {"into an empty list", {}, e, 100, {{e, 100}}},
-        {"joins the one before", {{e, 100}}, e + 100, 50, {{e, 150}}},
-        {"joins the one after", {{e + 100, 50}}, e, 100, {{e, 150}}},
-        {"bridges two", {{e, 100}, {e + 200, 100}}, e + 100, 100, {{e, 300}}},
+        {"into an empty list", {}, kE, 100, {{kE, 100}}},
+        {"joins the one before", {{kE, 100}}, kE + 100, 50, {{kE, 150}}},
+        {"joins the one after", {{kE + 100, 50}}, kE, 100, {{kE, 150}}},
+        {"bridges two", {{kE, 100}, {kE + 200, 100}}, kE + 100, 100, {{kE, 300}}},
         {"stays apart",
-         {{e, 100}, {e + 300, 100}},
-         e + 150,
+         {{kE, 100}, {kE + 300, 100}},
+         kE + 150,
          100,
-         {{e, 100}, {e + 150, 100}, {e + 300, 100}}},
-        {"too short to record", {{e, 100}}, e + 200, 11, {{e, 100}}},
+         {{kE, 100}, {kE + 150, 100}, {kE + 300, 100}}},
+        {"too short to record", {{kE, 100}}, kE + 200, 11, {{kE, 100}}},
     };
     for (const Case& c : cases) {
         Image img;
         img.setFreeList(c.before);
-        img.store.bytes.resize(e + 400, 0);
+        img.store.bytes.resize(kE + 400, 0);
         auto v = img.view();
-        EXPECT_EQ(trl::regionFree(v, c.offset, c.length), Status::ok) << c.what;
+        EXPECT_EQ(trl::regionFree(v, c.offset, c.length), Status::kOk) << c.what;
         EXPECT_EQ(img.freeList(), c.after) << c.what;
     }
 }
@@ -218,7 +218,7 @@ struct Member {
         auto v = img.view();
         std::uint32_t e = 0;
         std::string out(static_cast<std::size_t>(slot.record.size), '\0');
-        EXPECT_TRUE(trl::seekMember(v, slot, FS_START, 0, e));
+        EXPECT_TRUE(trl::seekMember(v, slot, kSeekStart, 0, e));
         const auto n =
             trl::readMember(v, slot, out.data(), static_cast<std::int64_t>(out.size()), e);
         out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
@@ -250,7 +250,7 @@ TEST(LibraryFormat, MembersGrowInPlaceAtTheEndAndMoveElsewhere) {
     EXPECT_EQ(again.slot.record.size, 1100);
     auto v = img.view();
     std::uint32_t e = 0;
-    ASSERT_TRUE(trl::seekMember(v, again.slot, FS_END, 0, e));
+    ASSERT_TRUE(trl::seekMember(v, again.slot, kSeekEnd, 0, e));
     ASSERT_EQ(again.write(img, std::string(600, 'b')), 600);
     EXPECT_NE(again.slot.record.dataOffset, kDefaultSize);
     EXPECT_EQ(again.slot.record.capacity, 1700 + 512);
@@ -272,8 +272,8 @@ TEST(LibraryFormat, AFullDiskLeavesTheMemberAsItWas) {
 }
 
 TEST(LibraryFormat, DamagedImagesGiveAnErrorWithinBoundedWork) {
-    constexpr std::size_t e = kDefaultSize;
-    constexpr std::size_t block0 = 30 + 12; // first block of bucket 0
+    constexpr std::size_t kE = kDefaultSize;
+    constexpr std::size_t kBlock0 = 30 + 12; // first block of bucket 0
     struct Case {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -283,21 +283,21 @@ TEST(LibraryFormat, DamagedImagesGiveAnErrorWithinBoundedWork) {
         {"truncated inside the directory", [](auto& b) { b.resize(3000); }, FO_READ},
         {"bucket beyond the file", [](auto& b) { setLe32(b, 30, 0x7FFFFF00); }, FO_READ},
         {"bucket inside the header", [](auto& b) { setLe32(b, 30, 4); }, FO_READ},
-        {"block chain loops", [](auto& b) { setLe32(b, block0 + 32 * 66, block0); }, FO_READ},
+        {"block chain loops", [](auto& b) { setLe32(b, kBlock0 + 32 * 66, kBlock0); }, FO_READ},
         {"free head beyond the file", [](auto& b) { setLe32(b, 14, 0x40000000); }, FO_WRITE},
         {"free list loops",
          [](auto& b) {
-             b.resize(e + 200, 0);
-             setLe32(b, 14, e);
-             setLe32(b, e, e + 100), setLe32(b, e + 4, 100);
-             setLe32(b, e + 100, e), setLe32(b, e + 104, 100);
+             b.resize(kE + 200, 0);
+             setLe32(b, 14, kE);
+             setLe32(b, kE, kE + 100), setLe32(b, kE + 4, 100);
+             setLe32(b, kE + 100, kE), setLe32(b, kE + 104, 100);
          },
          FO_WRITE},
         {"free region longer than the file",
          [](auto& b) {
-             b.resize(e + 200, 0);
-             setLe32(b, 14, e);
-             setLe32(b, e + 4, 0x10000000);
+             b.resize(kE + 200, 0);
+             setLe32(b, 14, kE);
+             setLe32(b, kE + 4, 0x10000000);
          },
          FO_WRITE},
         {"no entries per block", [](auto& b) { b[24] = b[25] = 0; }, FO_READ},
@@ -309,7 +309,7 @@ TEST(LibraryFormat, DamagedImagesGiveAnErrorWithinBoundedWork) {
         Member m;
         trl::LibView v{img.store, trl::makeLayout(trl::decodeParams(img.store.bytes.data())), 0};
         Status s = trl::beginView(v);
-        std::uint32_t error = s == Status::ok ? 0 : trl::errorFor(v, s);
+        std::uint32_t error = s == Status::kOk ? 0 : trl::errorFor(v, s);
         // A name in every bucket, so the damaged chain is reached whatever the hash.
         for (const char* name : {"x1", "x2", "x3", "x4", "x5", "x6"}) {
             if (error != 0) break;
@@ -432,10 +432,10 @@ TEST(LibraryFormat, TheLayoutGuardChecksAgainWhenTheLayoutChanged) {
     a.close(img);
     trl::LayoutGuard guard;
     auto v = img.view();
-    ASSERT_EQ(trl::guardLayout(v, &guard), Status::ok);
+    ASSERT_EQ(trl::guardLayout(v, &guard), Status::kOk);
     EXPECT_TRUE(guard.known);
     img.store.reads = 0;
-    ASSERT_EQ(trl::guardLayout(v, &guard), Status::ok);
+    ASSERT_EQ(trl::guardLayout(v, &guard), Status::kOk);
     EXPECT_LE(img.store.reads, 2u) << "the digest alone: table and free head";
 
     // A free region laid over member a by someone else: the free list changed, so the check runs.
@@ -443,7 +443,7 @@ TEST(LibraryFormat, TheLayoutGuardChecksAgainWhenTheLayoutChanged) {
     setLe32(img.store.bytes, 14, region);
     setLe32(img.store.bytes, region, 0), setLe32(img.store.bytes, region + 4, 100);
     setLe32(img.store.bytes, region + 8, 0);
-    EXPECT_EQ(trl::guardLayout(v, &guard), Status::damaged);
+    EXPECT_EQ(trl::guardLayout(v, &guard), Status::kDamaged);
     EXPECT_FALSE(guard.known);
     EXPECT_EQ(trl::openMember(v, oem("a"), FO_APPEND, 1024, false, a.slot, a.state, &guard),
               FERR_LIBRARY_DAMAGED);
@@ -460,10 +460,10 @@ std::vector<trl::DirEntry> members(Image& img) {
     for (int b = 0; b < img.params.bucketCount; ++b) {
         trl::EnumCursor cursor;
         trl::DirEntry e;
-        EXPECT_EQ(trl::enumStart(v, b, false, cursor), Status::ok);
+        EXPECT_EQ(trl::enumStart(v, b, false, cursor), Status::kOk);
         Status s;
-        while ((s = trl::enumNext(v, cursor, e)) == Status::ok) out.push_back(e);
-        EXPECT_EQ(s, Status::notFound);
+        while ((s = trl::enumNext(v, cursor, e)) == Status::kOk) out.push_back(e);
+        EXPECT_EQ(s, Status::kNotFound);
     }
     return out;
 }
@@ -593,8 +593,8 @@ TEST(LibraryFormat, AWritingSessionIsFlushedWhenItEndsOrAfterEachWriter) {
         std::size_t afterWriters, afterRelease;
     };
     const Case cases[] = {
-        {"when released", trl::FlushMode::whenReleased, 0, 1},
-        {"after each writer", trl::FlushMode::afterEachWriter, 3, 3},
+        {"when released", trl::FlushMode::kWhenReleased, 0, 1},
+        {"after each writer", trl::FlushMode::kAfterEachWriter, 3, 3},
     };
     for (const Case& c : cases) {
         Image img;
@@ -665,7 +665,7 @@ TEST(LibraryFormat, RepairLeavesNothingLostAfterAnyInterruption) {
         const auto kept = contents(img);
         auto v = img.view();
         trl::RepairReport report;
-        ASSERT_EQ(trl::repairLibrary(v, report), Status::ok) << stopAfter;
+        ASSERT_EQ(trl::repairLibrary(v, report), Status::kOk) << stopAfter;
         const library_test::LibraryAudit after = library_test::auditLibrary(img.store.bytes);
         EXPECT_TRUE(after.clean())
             << stopAfter << ": lost " << after.lostBytes << ", marks " << after.openMarks;
@@ -673,7 +673,7 @@ TEST(LibraryFormat, RepairLeavesNothingLostAfterAnyInterruption) {
         EXPECT_EQ(report.bytesReturned, before.lostBytes) << stopAfter;
         EXPECT_EQ(contents(img), kept) << stopAfter;
         auto checked = img.view();
-        EXPECT_EQ(trl::checkLayout(checked), Status::ok) << stopAfter;
+        EXPECT_EQ(trl::checkLayout(checked), Status::kOk) << stopAfter;
         Member later;
         EXPECT_EQ(later.open(img, "later", FO_WRITE), 0u) << stopAfter;
         EXPECT_EQ(later.write(img, std::string(3000, 'l')), 3000) << stopAfter;
@@ -703,7 +703,7 @@ TEST(LibraryFormat, RepairReplacesABrokenFreeListAndRefusesSharedRegions) {
     setLe32(broken.store.bytes, static_cast<std::size_t>(freed[1].first) + 8, 0);
     auto v = broken.view();
     trl::RepairReport report;
-    ASSERT_EQ(trl::repairLibrary(v, report), Status::ok);
+    ASSERT_EQ(trl::repairLibrary(v, report), Status::kOk);
     EXPECT_EQ(broken.freeList(), freed);
     EXPECT_EQ(report.bytesReturned, 0);
     EXPECT_EQ(report.freeRegions, 2);
@@ -714,14 +714,14 @@ TEST(LibraryFormat, RepairReplacesABrokenFreeListAndRefusesSharedRegions) {
     ASSERT_EQ(entries.size(), 2u);
     auto s = shared.view();
     trl::EntryRef second;
-    ASSERT_EQ(trl::findEntry(s, oem("d"), second), Status::ok);
+    ASSERT_EQ(trl::findEntry(s, oem("d"), second), Status::kOk);
     MemberRecord stolen = second.entry.record;
     stolen.dataOffset = entries[0].record.dataOffset == second.entry.record.dataOffset
                             ? entries[1].record.dataOffset
                             : entries[0].record.dataOffset;
-    ASSERT_EQ(trl::writeRecord(s, second.position, stolen), Status::ok);
+    ASSERT_EQ(trl::writeRecord(s, second.position, stolen), Status::kOk);
     const std::vector<std::uint8_t> bytes = shared.store.bytes;
-    EXPECT_EQ(trl::repairLibrary(s, report), Status::damaged);
+    EXPECT_EQ(trl::repairLibrary(s, report), Status::kDamaged);
     EXPECT_EQ(shared.store.bytes, bytes);
 }
 

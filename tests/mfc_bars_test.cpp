@@ -199,7 +199,7 @@ TEST(Dialog, ExtendedDialogPaintsItsBackgroundColour) {
     LOGBRUSH brush{};
     ASSERT_EQ(GetObjectW(own, sizeof brush, &brush), static_cast<int>(sizeof brush));
     EXPECT_EQ(brush.lbColor, RGB(10, 20, 30));
-    dialog.SetBackgroundColor(CDialogEx::noColour);
+    dialog.SetBackgroundColor(CDialogEx::kNoColour);
     EXPECT_EQ(ask(), system);
     ReleaseDC(dialog.m_hWnd, dc);
 }
@@ -263,7 +263,7 @@ TEST(MessageBoxes, CaptionIsTheApplicationsNameUnlessGiven) {
 // ---- frame bars ------------------------------------------------------------------------------
 
 constexpr UINT ID_OPEN = 2001, ID_SECOND = 2003, ID_HELP_TOP = 2004, IDB_STRIP = 200;
-constexpr COLORREF imageColours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
+constexpr COLORREF kImageColours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
 
 // The strip of the resource holds its square images stacked; the shared list wants them side by
 // side, as the framework's tool bar builder lays them out.
@@ -551,7 +551,7 @@ TEST_F(Bars, ToolBarButtonsFromEntriesWithTheirImages) {
         EXPECT_EQ(button.right - button.left, 23);
         const COLORREF centre = pixel(frame.toolBar.m_hWnd, (button.left + button.right) / 2,
                                       (button.top + button.bottom) / 2);
-        EXPECT_EQ(centre, imageColours[frame.toolBar.GetItemID(index)]) << index;
+        EXPECT_EQ(centre, kImageColours[frame.toolBar.GetItemID(index)]) << index;
     }
     // Right of the buttons the bar shows the visual manager's face.
     RECT client{};
@@ -623,12 +623,12 @@ TEST_F(Bars, DockingPutsTheBarAtTheNamedEdge) {
         DockSide side;
     };
     const Case cases[] = {
-        {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_ANY, TRUE, DockSide::bottom},
-        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_ANY, TRUE, DockSide::right},
-        {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_ANY, TRUE, DockSide::top},
-        {0, CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM, TRUE, DockSide::bottom},
-        {0, 0, FALSE, DockSide::bottom},
-        {0xE81F, CBRS_ALIGN_ANY, FALSE, DockSide::bottom},
+        {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_ANY, TRUE, DockSide::kBottom},
+        {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_ANY, TRUE, DockSide::kRight},
+        {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_ANY, TRUE, DockSide::kTop},
+        {0, CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM, TRUE, DockSide::kBottom},
+        {0, 0, FALSE, DockSide::kBottom},
+        {0xE81F, CBRS_ALIGN_ANY, FALSE, DockSide::kBottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dockBar);

@@ -124,10 +124,10 @@ class Recorder : public CWnd {
     }
 };
 
-const RECT someRect{10, 10, 210, 160};
+const RECT kSomeRect{10, 10, 210, 160};
 
 bool createTopLevel(CWnd& wnd, void* param = nullptr) {
-    return wnd.CreateEx(0, nullptr, L"mfc test", WS_OVERLAPPEDWINDOW, someRect, nullptr, 0, param);
+    return wnd.CreateEx(0, nullptr, L"mfc test", WS_OVERLAPPEDWINDOW, kSomeRect, nullptr, 0, param);
 }
 
 std::wstring className(HWND window) {
@@ -195,7 +195,8 @@ TEST(Window, FailedCreationEndsInPostNcDestroy) {
     EXPECT_EQ(CWnd::FromHandlePermanent(wnd.handleAtFirstMessage), nullptr);
 
     Recorder noClass; // no window at all: PostNcDestroy all the same
-    EXPECT_FALSE(noClass.CreateEx(0, L"NoSuchClassHere", L"", WS_OVERLAPPED, someRect, nullptr, 0));
+    EXPECT_FALSE(
+        noClass.CreateEx(0, L"NoSuchClassHere", L"", WS_OVERLAPPED, kSomeRect, nullptr, 0));
     EXPECT_EQ(noClass.postNcDestroyCalls, 1);
 }
 
@@ -313,7 +314,7 @@ TEST(Window, RegisteredClassesAreNamedByTheirAttributesAndMadeOnce) {
     EXPECT_EQ(wc.lpfnWndProc, &mfcWindowProcedure);
 
     Recorder wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, first, L"", WS_OVERLAPPED, someRect, nullptr, 0));
+    ASSERT_TRUE(wnd.CreateEx(0, first, L"", WS_OVERLAPPED, kSomeRect, nullptr, 0));
     EXPECT_EQ(wnd.wrapperAtFirstMessage, &wnd);
 }
 
@@ -575,10 +576,10 @@ TEST_F(DocView, LayoutPutsBarsAtTheirEdgesAndTheViewBetween) {
         EXPECT_TRUE(frame_->AddControlBar(bar));
         return bar;
     };
-    Bar* top = makeBar(DockSide::top, -1, WS_VISIBLE, RECT{0, 0, 50, 20});
-    Bar* hidden = makeBar(DockSide::left, 40, 0, RECT{0, 0, 40, 40});
-    Bar* bottom = makeBar(DockSide::bottom, 30, WS_VISIBLE, RECT{0, 0, 50, 50});
-    Bar* right = makeBar(DockSide::right, 25, WS_VISIBLE, RECT{0, 0, 10, 10});
+    Bar* top = makeBar(DockSide::kTop, -1, WS_VISIBLE, RECT{0, 0, 50, 20});
+    Bar* hidden = makeBar(DockSide::kLeft, 40, 0, RECT{0, 0, 40, 40});
+    Bar* bottom = makeBar(DockSide::kBottom, 30, WS_VISIBLE, RECT{0, 0, 50, 50});
+    Bar* right = makeBar(DockSide::kRight, 25, WS_VISIBLE, RECT{0, 0, 10, 10});
 
     // Sizing the frame lays it out again.
     SetWindowPos(frame_->m_hWnd, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);

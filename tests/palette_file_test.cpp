@@ -23,23 +23,23 @@ using files_test::ScratchDir;
 using Bytes = std::vector<std::uint8_t>;
 
 // Taken before any test runs: the value the program starts with.
-const std::wstring initialHomeDirectory = HomeDirectory;
+const std::wstring kInitialHomeDirectory = HomeDirectory;
 
-enum class Form { Ansi, Utf16Le, Utf16Be, Utf8 };
+enum class Form { kAnsi, kUtf16Le, kUtf16Be, kUtf8 };
 
 // Lines are ASCII; each gets the line end of the form (LF for ANSI, CR LF otherwise).
 Bytes encode(const std::vector<std::string>& lines, Form form) {
     Bytes out;
-    if (form == Form::Utf16Le) out = {0xFF, 0xFE};
-    if (form == Form::Utf16Be) out = {0xFE, 0xFF};
-    if (form == Form::Utf8) out = {0xEF, 0xBB, 0xBF};
+    if (form == Form::kUtf16Le) out = {0xFF, 0xFE};
+    if (form == Form::kUtf16Be) out = {0xFE, 0xFF};
+    if (form == Form::kUtf8) out = {0xEF, 0xBB, 0xBF};
     for (const std::string& line : lines) {
-        const std::string text = line + (form == Form::Ansi ? "\n" : "\r\n");
+        const std::string text = line + (form == Form::kAnsi ? "\n" : "\r\n");
         for (char c : text) {
             const auto byte = static_cast<std::uint8_t>(c);
-            if (form == Form::Utf16Le)
+            if (form == Form::kUtf16Le)
                 out.insert(out.end(), {byte, 0});
-            else if (form == Form::Utf16Be)
+            else if (form == Form::kUtf16Be)
                 out.insert(out.end(), {0, byte});
             else
                 out.push_back(byte);
@@ -57,14 +57,14 @@ std::string paletteLine(int index, int red, int green, int blue) {
 class PaletteFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int i = 0; i < kColourCount; ++i) saved_[i] = GetColour(i);
-        std::wcscpy(savedHome_, HomeDirectory);
-        GetCurrentDirectoryW(MAX_PATH, savedCurrent_);
+        for (int i = 0; i < kColourCount; ++i) saved[i] = GetColour(i);
+        std::wcscpy(savedHome, HomeDirectory);
+        GetCurrentDirectoryW(MAX_PATH, savedCurrent);
     }
     void TearDown() override {
-        SetCurrentDirectoryW(savedCurrent_);
-        std::wcscpy(HomeDirectory, savedHome_);
-        for (int i = kFixedColourCount; i < kColourCount; ++i) SetColour(i, saved_[i]);
+        SetCurrentDirectoryW(savedCurrent);
+        std::wcscpy(HomeDirectory, savedHome);
+        for (int i = kFixedColourCount; i < kColourCount; ++i) SetColour(i, saved[i]);
         EXPECT_EQ(fileOpenCount(), 0);
     }
     static void setHome(const std::wstring& directory) {
@@ -72,14 +72,14 @@ class PaletteFile : public ::testing::Test {
         std::wcscpy(HomeDirectory, directory.c_str());
     }
 
-    ScratchDir scratch_{L"palette-test"};
-    std::array<ColourRef, kColourCount> saved_{};
-    wchar_t savedHome_[kHomeDirectoryChars] = {};
-    wchar_t savedCurrent_[MAX_PATH] = {};
+    ScratchDir scratch{L"palette-test"};
+    std::array<ColourRef, kColourCount> saved{};
+    wchar_t savedHome[kHomeDirectoryChars] = {};
+    wchar_t savedCurrent[MAX_PATH] = {};
 };
 
 TEST_F(PaletteFile, StartsWithTheCurrentDirectoryAsHome) {
-    EXPECT_EQ(initialHomeDirectory, L".\\");
+    EXPECT_EQ(kInitialHomeDirectory, L".\\");
 }
 
 // One file, read in every text form: the line's position decides the entry, the index written in
@@ -105,14 +105,14 @@ TEST_F(PaletteFile, LinePositionDecidesTheEntryInEveryTextForm) {
                                  {19, 0x030201}, {20, 0x0A0A2C},   {21, kUntouched},
                                  {22, 0xFF00FF}, {23, kUntouched}, {24, kUntouched}};
 
-    for (Form form : {Form::Ansi, Form::Utf16Le, Form::Utf16Be, Form::Utf8}) {
+    for (Form form : {Form::kAnsi, Form::kUtf16Le, Form::kUtf16Be, Form::kUtf8}) {
         SCOPED_TRACE(static_cast<int>(form));
-        const std::wstring path = scratch_ / L"forms.pal";
+        const std::wstring path = scratch / L"forms.pal";
         files_test::writeBytes(path, encode(lines, form));
         for (int i = 16; i <= 24; ++i) SetColour(i, kUntouched);
 
         EXPECT_TRUE(paletteLoad(path.c_str(), 256));
-        for (int i = 0; i < kFixedColourCount; ++i) EXPECT_EQ(GetColour(i), saved_[i]) << i;
+        for (int i = 0; i < kFixedColourCount; ++i) EXPECT_EQ(GetColour(i), saved[i]) << i;
         EXPECT_EQ(GetColour(0), 0x000000u);
         for (const Expected& e : expected) EXPECT_EQ(GetColour(e.index), e.colour) << e.index;
     }
@@ -126,21 +126,21 @@ TEST_F(PaletteFile, CountAndLineLengthBoundTheReading) {
     lines.push_back(paletteLine(17, 2, 2, 2) + std::string(60, ' ') + "tail");
     lines.push_back(paletteLine(18, 3, 3, 3)); // read at position 19
     lines.push_back(paletteLine(19, 4, 4, 4)); // read at position 20
-    const std::wstring path = scratch_ / L"bounds.pal";
-    files_test::writeBytes(path, encode(lines, Form::Utf16Le));
+    const std::wstring path = scratch / L"bounds.pal";
+    files_test::writeBytes(path, encode(lines, Form::kUtf16Le));
 
     struct Case {
         int count;
         std::array<ColourRef, 5> colours; // entries 16..20 afterwards
     };
-    constexpr ColourRef u = 0x5A5A5A;
+    constexpr ColourRef kU = 0x5A5A5A;
     const Case cases[] = {
-        {0, {u, u, u, u, u}},
-        {17, {0x010101, u, u, u, u}},
-        {256, {0x010101, 0x020202, u, 0x030303, 0x040404}},
+        {0, {kU, kU, kU, kU, kU}},
+        {17, {0x010101, kU, kU, kU, kU}},
+        {256, {0x010101, 0x020202, kU, 0x030303, 0x040404}},
     };
     for (const Case& c : cases) {
-        for (int i = 16; i <= 20; ++i) SetColour(i, u);
+        for (int i = 16; i <= 20; ++i) SetColour(i, kU);
         EXPECT_TRUE(paletteLoad(path.c_str(), c.count)) << c.count;
         for (int i = 16; i <= 20; ++i)
             EXPECT_EQ(GetColour(i), c.colours[i - 16]) << "count " << c.count << " entry " << i;
@@ -154,7 +154,7 @@ TEST_F(PaletteFile, SaveWritesTheDefaultTextFormAndLoadReproducesIt) {
         return static_cast<ColourRef>((static_cast<std::uint32_t>(i) * 2654435761u) & 0xFFFFFF);
     };
     for (int i = kFixedColourCount; i < 256; ++i) SetColour(i, pattern(i));
-    const std::wstring path = scratch_ / L"saved.pal";
+    const std::wstring path = scratch / L"saved.pal";
     ASSERT_TRUE(paletteSave(path.c_str(), 256));
 
     Bytes expected = {0xFF, 0xFE};
@@ -171,42 +171,42 @@ TEST_F(PaletteFile, SaveWritesTheDefaultTextFormAndLoadReproducesIt) {
     for (int i = kFixedColourCount; i < 256; ++i) SetColour(i, 0);
     ASSERT_TRUE(paletteLoad(path.c_str(), 256));
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(GetColour(i), i < kFixedColourCount ? saved_[i] : pattern(i)) << i;
+        EXPECT_EQ(GetColour(i), i < kFixedColourCount ? saved[i] : pattern(i)) << i;
 }
 
 // From another current directory the standard file is found only through HomeDirectory; a file
 // under the name as given wins over the one in the home directory.
 TEST_F(PaletteFile, StandardFileIsFoundThroughHomeDirectory) {
-    const std::wstring home = scratch_ / L"home\\";
-    const std::wstring work = scratch_ / L"work\\";
+    const std::wstring home = scratch / L"home\\";
+    const std::wstring work = scratch / L"work\\";
     ASSERT_TRUE(CreateDirectoryW(home.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(work.c_str(), nullptr));
     std::vector<std::string> lines(16, "");
     lines.push_back(paletteLine(16, 0, 255, 0));
-    files_test::writeBytes(home + L"torvane.pal", encode(lines, Form::Utf16Le));
+    files_test::writeBytes(home + L"torvane.pal", encode(lines, Form::kUtf16Le));
     ASSERT_TRUE(SetCurrentDirectoryW(work.c_str()));
     SetColour(16, 0x5A5A5A);
 
     setHome(L".\\");
-    EXPECT_FALSE(PaletteStartupLoad());
+    EXPECT_FALSE(paletteStartupLoad());
     EXPECT_EQ(GetColour(16), 0x5A5A5Au);
 
     setHome(home);
-    EXPECT_TRUE(PaletteStartupLoad());
+    EXPECT_TRUE(paletteStartupLoad());
     EXPECT_EQ(GetColour(16), 0x00FF00u);
 
     lines.back() = paletteLine(16, 0, 0, 255);
-    files_test::writeBytes(work + L"torvane.pal", encode(lines, Form::Utf16Le));
-    EXPECT_TRUE(PaletteWithStandardFile(paletteLoad));
+    files_test::writeBytes(work + L"torvane.pal", encode(lines, Form::kUtf16Le));
+    EXPECT_TRUE(paletteWithStandardFile(paletteLoad));
     EXPECT_EQ(GetColour(16), 0xFF0000u);
 }
 
 // A missing file changes nothing, creates nothing and reports false; so does a home directory
 // too long to compose a path with the name.
 TEST_F(PaletteFile, MissingFileFailsQuietly) {
-    const std::wstring missing = scratch_ / L"missing.pal";
-    ASSERT_TRUE(SetCurrentDirectoryW(scratch_.path().c_str()));
-    setHome(scratch_.path());
+    const std::wstring missing = scratch / L"missing.pal";
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.path().c_str()));
+    setHome(scratch.path());
     EXPECT_FALSE(paletteLoad(missing.c_str(), 256));
     EXPECT_FALSE(paletteLoad(L"missing.pal", 256));
     EXPECT_FALSE(files_test::exists(missing));
@@ -215,7 +215,7 @@ TEST_F(PaletteFile, MissingFileFailsQuietly) {
     FileHandle h = nullptr;
     EXPECT_FALSE(openDataFile(h, (std::wstring(60, L'b') + L".pal").c_str(), FO_TEXT));
     EXPECT_EQ(h, nullptr);
-    for (int i = 0; i < kColourCount; ++i) EXPECT_EQ(GetColour(i), saved_[i]) << i;
+    for (int i = 0; i < kColourCount; ++i) EXPECT_EQ(GetColour(i), saved[i]) << i;
 }
 
 } // namespace

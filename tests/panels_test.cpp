@@ -55,8 +55,8 @@ class PanelsTest : public RuntimeWindowTest {
 
 TEST_F(PanelsTest, TwoPanelsTakeTheirStripsAndTheViewKeepsTheRest) {
     viewClient(400, 300);
-    auto left = panel(2, 50, PANEL_LEFT); // created first, placed second: keys give the order
-    auto top = panel(1, 20, PANEL_TOP);
+    auto left = panel(2, 50, kPanelLeft); // created first, placed second: keys give the order
+    auto top = panel(1, 20, kPanelTop);
     RECT t = placeOf(top->m_hWnd);
     RECT l = placeOf(left->m_hWnd);
     // The strips are the windows without their one-pixel border.
@@ -74,7 +74,7 @@ TEST_F(PanelsTest, TwoPanelsTakeTheirStripsAndTheViewKeepsTheRest) {
     EXPECT_EQ(top->screen.surface.top, 20);
 
     // A panel that would leave nothing is put away; the view keeps its area.
-    auto huge = panel(3, 500, PANEL_TOP);
+    auto huge = panel(3, 500, kPanelTop);
     RECT h = placeOf(huge->m_hWnd);
     EXPECT_EQ(h.right - h.left, 0);
     EXPECT_EQ(h.bottom - h.top, 0);
@@ -101,10 +101,10 @@ TEST_F(PanelsTest, EverySideOfAPanelTakesItsOwnStrip) {
         RECT strip;
         int areaLeft, areaBottom, areaRight, areaTop;
     } cases[] = {
-        {PANEL_LEFT, {0, 0, 30, 300}, 30, 0, 399, 299},
-        {PANEL_RIGHT, {370, 0, 400, 300}, 0, 0, 369, 299},
-        {PANEL_TOP, {0, 0, 400, 30}, 0, 0, 399, 269},
-        {PANEL_BOTTOM, {0, 270, 400, 300}, 0, 30, 399, 299},
+        {kPanelLeft, {0, 0, 30, 300}, 30, 0, 399, 299},
+        {kPanelRight, {370, 0, 400, 300}, 0, 0, 369, 299},
+        {kPanelTop, {0, 0, 400, 30}, 0, 0, 399, 269},
+        {kPanelBottom, {0, 270, 400, 300}, 0, 30, 399, 299},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
@@ -123,14 +123,14 @@ TEST_F(PanelsTest, NegativeSizesAreRefusedAndHugeOnesLeaveTheViewAsItWas) {
     for (const int32_t size : {-1, -20, INT32_MIN}) {
         for (ScreenWindow* parent : {&view->screen, &frame->screen}) {
             CPanelBar p;
-            EXPECT_EQ(CreatePanel(&p, parent, 0, 1, size, PANEL_TOP), 0) << size;
+            EXPECT_EQ(CreatePanel(&p, parent, 0, 1, size, kPanelTop), 0) << size;
             EXPECT_EQ(p.m_hWnd, nullptr) << size;
         }
     }
     expectArea(0, 0, 399, 299);
-    auto left = panel(1, 50, PANEL_LEFT);
+    auto left = panel(1, 50, kPanelLeft);
     for (const int32_t size : {32768, INT32_MAX}) {
-        auto huge = panel(2, size, PANEL_LEFT);
+        auto huge = panel(2, size, kPanelLeft);
         EXPECT_EQ(huge->size, 32767);
         RECT h = placeOf(huge->m_hWnd);
         EXPECT_EQ(h.right - h.left, 0) << size;
@@ -139,8 +139,8 @@ TEST_F(PanelsTest, NegativeSizesAreRefusedAndHugeOnesLeaveTheViewAsItWas) {
 }
 
 struct FilledPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
-        SetPen(s, -1, PM_COPY, RGB(0, 0, 255), 0);
+    void paintContent(DrawSurface* s, const RECT&) override {
+        SetPen(s, -1, kPenModeCopy, RGB(0, 0, 255), 0);
         for (int y = s->bottom; y <= s->top + 5; ++y) DrawLine(s, s->left - 5, y, s->right + 5, y);
     }
 };
@@ -148,8 +148,8 @@ struct FilledPanel : CPanelBar {
 TEST_F(PanelsTest, RaisedAndSunkenBordersAndContentInside) {
     viewClient(400, 300);
     FilledPanel raised, sunken;
-    ASSERT_EQ(CreatePanel(&raised, &view->screen, 0, 1, 30, PANEL_TOP | PANEL_RAISED), 1);
-    ASSERT_EQ(CreatePanel(&sunken, &view->screen, 0, 2, 30, PANEL_TOP | PANEL_SUNKEN), 1);
+    ASSERT_EQ(CreatePanel(&raised, &view->screen, 0, 1, 30, kPanelTop | kPanelRaised), 1);
+    ASSERT_EQ(CreatePanel(&sunken, &view->screen, 0, 2, 30, kPanelTop | kPanelSunken), 1);
     pumpPending();
     raised.UpdateWindow();
     sunken.UpdateWindow();
@@ -178,10 +178,10 @@ TEST_F(PanelsTest, RaisedAndSunkenBordersAndContentInside) {
 
 TEST_F(PanelsTest, DockedPanelsFollowTheFrame) {
     CPanelBar top, left;
-    ASSERT_EQ(CreatePanel(&top, &frame->screen, 0, 1, 30, PANEL_TOP), 1);
-    ASSERT_EQ(CreatePanel(&left, &frame->screen, 0, 2, 40, PANEL_LEFT), 1);
+    ASSERT_EQ(CreatePanel(&top, &frame->screen, 0, 1, 30, kPanelTop), 1);
+    ASSERT_EQ(CreatePanel(&left, &frame->screen, 0, 2, 40, kPanelLeft), 1);
     EXPECT_EQ(top.docked, 1);
-    EXPECT_EQ(GetDlgCtrlID(top.m_hWnd), static_cast<int>(PANEL_DOCKED_ID));
+    EXPECT_EQ(GetDlgCtrlID(top.m_hWnd), static_cast<int>(kPanelDockedId));
     EXPECT_EQ(top.CalcFixedLayout(TRUE, TRUE).cx, 32767);
     EXPECT_EQ(left.CalcFixedLayout(TRUE, FALSE).cy, 32767);
     EXPECT_EQ(left.CalcFixedLayout(FALSE, FALSE).cy, 40);
@@ -205,7 +205,7 @@ TEST_F(PanelsTest, DockedPanelsFollowTheFrame) {
     RECT client;
     frame->GetClientRect(&client);
     POINT nearRight{client.right - 5, client.bottom / 2};
-    EXPECT_EQ(left.DockBarNearest(nearRight), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(left.dockBarNearest(nearRight), AFX_IDW_DOCKBAR_RIGHT);
     left.SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 50));
     POINT inPanel = nearRight;
     MapWindowPoints(frame->m_hWnd, left.m_hWnd, &inPanel, 1);

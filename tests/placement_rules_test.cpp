@@ -7,8 +7,8 @@
 namespace {
 
 TEST(PlacementRules, AxisBitsThenReferenceThenWorkArea) {
-    constexpr int w = 200, h = 100;
-    constexpr PlaceRect reference{20, 20, 720, 580};
+    constexpr int kW = 200, kH = 100;
+    constexpr PlaceRect kReference{20, 20, 720, 580};
     struct Case {
         const char* name;
         uint32_t word;
@@ -30,16 +30,16 @@ TEST(PlacementRules, AxisBitsThenReferenceThenWorkArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlacePoint corner = PlaceAtCursor(c.word, c.cursor, w, h);
-        corner = ClampInto(ClampInto(corner, w, h, reference), w, h, c.work);
+        PlacePoint corner = placeAtCursor(c.word, c.cursor, kW, kH);
+        corner = clampInto(clampInto(corner, kW, kH, kReference), kW, kH, c.work);
         EXPECT_EQ(corner.x, c.expected.x);
         EXPECT_EQ(corner.y, c.expected.y);
     }
     // Larger than the rectangle: it ends at the far edge.
-    const PlacePoint large = ClampInto({50, 50}, 800, 700, reference);
+    const PlacePoint large = clampInto({50, 50}, 800, 700, kReference);
     EXPECT_EQ(large.x, 720 - 800);
     EXPECT_EQ(large.y, 580 - 700);
-    const PlacePoint centred = CentreOver(reference, w, h);
+    const PlacePoint centred = centreOver(kReference, kW, kH);
     EXPECT_EQ(centred.x, 270);
     EXPECT_EQ(centred.y, 250);
 }

@@ -246,13 +246,13 @@ class Plcheck : public ::testing::Test {
         // The console cases run where no service is registered, so that the service's line is
         // a warning and the machine is otherwise healthy.
         pltest::uninstallService();
-        local_.set(binFolder());
-        protocol_.erase();
+        local.set(binFolder());
+        protocol.erase();
     }
 
-    SettingsValue local_{L"Local"};
-    SettingsValue protocol_{L"protocol"};
-    LanguageOverride english_{L"1033"};
+    SettingsValue local{L"Local"};
+    SettingsValue protocol{L"protocol"};
+    LanguageOverride english{L"1033"};
 };
 
 TEST_F(Plcheck, AHealthyConsoleServerPassesTheCheckAndTheContract) {
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Server, PlcheckFault, ::testing::ValuesIn(kFaultCases),
 TEST_F(Plcheck, LocalPointingToAMissingFolderIsFoundBySettingsLocal) {
     pltest::ServerProcess server;
     ASSERT_TRUE(server.start());
-    local_.set(L"C:\\plcheck-no-such-folder");
+    local.set(L"C:\\plcheck-no-such-folder");
     const CheckRun run = runPlcheck(L"");
     ASSERT_NE(run.find("settings.local"), nullptr) << run.output;
     EXPECT_EQ(run.failed(), std::vector<std::string>{"settings.local"}) << run.output;
@@ -385,12 +385,12 @@ TEST_F(Plcheck, LocalPointingToAMissingFolderIsFoundBySettingsLocal) {
 TEST_F(Plcheck, AnErrorTextFileWithBadLinesNamesThoseLines) {
     pltest::ServerProcess server;
     ASSERT_TRUE(server.start());
-    local_.set(writeTextFolder("; comment:=with a marker\r\n"
-                               "-102:=Server not reachable\r\n"
-                               "-107 no marker\r\n"
-                               "-111:=\r\n"
-                               "-102:=second text of a code\r\n"
-                               "-234:=No reply\r\n"));
+    local.set(writeTextFolder("; comment:=with a marker\r\n"
+                              "-102:=Server not reachable\r\n"
+                              "-107 no marker\r\n"
+                              "-111:=\r\n"
+                              "-102:=second text of a code\r\n"
+                              "-234:=No reply\r\n"));
     const CheckRun run = runPlcheck(L"");
     EXPECT_EQ(run.failed(), std::vector<std::string>{"texts"}) << run.output;
     const Line* texts = run.find("texts");
@@ -443,7 +443,7 @@ TEST_F(Plcheck, TheStoredAccountIsCountedNeverShown) {
 TEST_F(Plcheck, TracingOnIsAWarning) {
     pltest::ServerProcess server;
     ASSERT_TRUE(server.start());
-    protocol_.set(L"1");
+    protocol.set(L"1");
     const CheckRun run = runPlcheck(L"");
     ASSERT_NE(run.find("settings.protocol"), nullptr) << run.output;
     EXPECT_EQ(run.find("settings.protocol")->outcome, "WARN") << run.output;

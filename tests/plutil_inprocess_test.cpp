@@ -40,19 +40,19 @@ TEST(PLUtilThreads, TheListenerOnlyPostsTheLossAndTheStateChangesOnTheWindowsThr
     ASSERT_NE(frame, nullptr);
     UtilState& state = utilState();
     state.frame = frame;
-    state.serviceInstalled = ServiceState::CheckAgain;
-    state.serviceState = ServiceState::Disabled;
+    state.serviceInstalled = ServiceState::kCheckAgain;
+    state.serviceState = ServiceState::kDisabled;
 
     const HANDLE listener = CreateThread(nullptr, 0, reportLoss, nullptr, 0, nullptr);
     ASSERT_NE(listener, nullptr);
     ASSERT_EQ(WaitForSingleObject(listener, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
     CloseHandle(listener);
-    EXPECT_EQ(state.serviceState, ServiceState::Disabled) << "written on the listener thread";
+    EXPECT_EQ(state.serviceState, ServiceState::kDisabled) << "written on the listener thread";
 
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, frame, kServerLostMessage, kServerLostMessage, PM_REMOVE));
     onServerLost(nullptr, message.message, message.wParam, message.lParam);
-    EXPECT_EQ(state.serviceState, ServiceState::CheckAgain)
+    EXPECT_EQ(state.serviceState, ServiceState::kCheckAgain)
         << "checked again at the next menu update";
     EXPECT_NE(state.reconnectTimer, 0u);
 
@@ -132,9 +132,9 @@ TEST(PLUtilAccountDialog, ValidatingThePasswordLeavesNoCopyOnTheStack) {
         [&] {
             volatile char here = 0;
             const auto [low, high] = usedStackBelow(const_cast<const char*>(&here));
-            FieldEntry* entry = dialog.Context().find(kPasswordEdit);
+            FieldEntry* entry = dialog.context().find(kPasswordEdit);
             if (entry == nullptr || !entry->has(FieldOption::Modified)) return true;
-            (void)Validate(dialog.Context(), kPasswordEdit, false);
+            (void)Validate(dialog.context(), kPasswordEdit, false);
             copies = copiesIn(low, high, kSecret, wcslen(kSecret));
             dialog.PostMessageW(WM_COMMAND, IDCANCEL, 0);
             return true;
@@ -263,8 +263,8 @@ TEST(PLUtilStateLine, TheRefreshsCodeComesWithItsTextAndTheLongestLineStaysInIts
         wchar_t expected[kResultTextChars] = L"";
         PL_GetErrStrW(code, expected);
         ASSERT_NE(expected[0], L'\0');
-        wchar_t line[COMMAND_TEXT_CHARS];
-        stateLine(line, COMMAND_TEXT_CHARS);
+        wchar_t line[kCommandTextChars];
+        stateLine(line, kCommandTextChars);
         const std::wstring tail = L"Ergebnis " + std::to_wstring(code) + L" (" + expected + L")";
         const std::wstring shown = line;
         EXPECT_TRUE(shown.size() >= tail.size() &&
@@ -280,10 +280,10 @@ TEST(PLUtilStateLine, TheRefreshsCodeComesWithItsTextAndTheLongestLineStaysInIts
     state.refreshResult = INT32_MIN;
     std::wstring longest(kResultTextChars - 1, L'y');
     std::wcscpy(state.refreshResultText, longest.c_str());
-    wchar_t whole[COMMAND_TEXT_CHARS];
-    stateLine(whole, COMMAND_TEXT_CHARS);
+    wchar_t whole[kCommandTextChars];
+    stateLine(whole, kCommandTextChars);
     const std::wstring shown = whole;
-    EXPECT_LT(shown.size(), static_cast<std::size_t>(COMMAND_TEXT_CHARS) - 1) << "not cut";
+    EXPECT_LT(shown.size(), static_cast<std::size_t>(kCommandTextChars) - 1) << "not cut";
     const std::wstring end = longest + std::wstring(61, L'x'); // "%s" and the rest of STRE
     ASSERT_GT(shown.size(), end.size());
     EXPECT_EQ(shown.substr(shown.size() - end.size()), end)

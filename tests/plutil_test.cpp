@@ -30,7 +30,7 @@ class PLUtilTest : public ::testing::Test {
         ASSERT_TRUE(installService());
         ASSERT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED));
         setLanguage(L"1033");
-        ASSERT_TRUE(trace_.ready());
+        ASSERT_TRUE(trace.ready());
     }
     void TearDown() override {
         setServiceEnabled(true);
@@ -39,7 +39,7 @@ class PLUtilTest : public ::testing::Test {
     }
     static std::string counted(const char* command) { return serviceControl(command); }
 
-    TraceConsole trace_;
+    TraceConsole trace;
 };
 
 bool waitForService(DWORD state, DWORD ms = 15000) {
@@ -114,14 +114,14 @@ void PrintTo(const StateTexts& texts, std::ostream* out) {
 // A pattern for the text: its characters literally, "%d" and "%s" replaced by the fragments.
 std::wstring textPattern(const wchar_t* text, const std::wstring& number = L"",
                          const std::wstring& time = L"") {
-    static const std::wstring special = L"\\^$.|?*+()[]{}";
+    static const std::wstring kSpecial = L"\\^$.|?*+()[]{}";
     std::wstring pattern;
     for (const wchar_t* p = text; *p; ++p) {
         if (p[0] == L'%' && (p[1] == L'd' || p[1] == L's')) {
             pattern += L"(" + (p[1] == L'd' ? number : time) + L")";
             ++p;
         } else {
-            if (special.find(*p) != std::wstring::npos) pattern += L'\\';
+            if (kSpecial.find(*p) != std::wstring::npos) pattern += L'\\';
             pattern += *p;
         }
     }
@@ -158,7 +158,7 @@ class ServiceRemoval : public ::testing::Environment {
         uninstallService();
     }
 };
-const auto* const serviceRemoval = ::testing::AddGlobalTestEnvironment(new ServiceRemoval);
+const auto* const kServiceRemoval = ::testing::AddGlobalTestEnvironment(new ServiceRemoval);
 
 } // namespace
 
@@ -166,15 +166,15 @@ TEST_F(PLUtilTest, ServerDownAtStartThenF5ConnectsAndRefreshes) {
     uninstallService();
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    EXPECT_TRUE(trace_.waitFor("PL_Init = -102"));
+    EXPECT_TRUE(trace.waitFor("PL_Init = -102"));
     EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
         << "no service registered: start as service stays disabled";
 
     ASSERT_TRUE(installService());
     ASSERT_TRUE(startService());
     utility.pressF5();
-    ASSERT_TRUE(trace_.waitFor("PL_Init = 0"));
-    EXPECT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    ASSERT_TRUE(trace.waitFor("PL_Init = 0"));
+    EXPECT_TRUE(trace.waitFor("PL_SetDump = 0"));
     for (int i = 0; i < 100 && counted("count 4") != "OK 1"; ++i) Sleep(50);
     EXPECT_EQ(counted("count 4"), "OK 1") << "the server counts one refresh";
     EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
@@ -185,7 +185,7 @@ TEST_F(PLUtilTest, ReconnectsOnceAfterEachLossAndTheTimerStops) {
     ASSERT_TRUE(startService());
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    ASSERT_TRUE(trace.waitFor("PL_SetDump = 0"));
     EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed)
         << "the service runs: disabled";
     // The server goes three times: the service stopped (twice) and a server process killed; the
@@ -201,19 +201,19 @@ TEST_F(PLUtilTest, ReconnectsOnceAfterEachLossAndTheTimerStops) {
         } else {
             ASSERT_TRUE(stopService());
         }
-        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", round, 40000));
-        ASSERT_EQ(trace_.count("PLUTIL: reconnected successfully"), round - 1);
+        ASSERT_TRUE(trace.waitFor("PLUTIL: reconnect failed", round, 40000));
+        ASSERT_EQ(trace.count("PLUTIL: reconnected successfully"), round - 1);
         if (round == 2) {
             ASSERT_TRUE(console.start());
         } else {
             ASSERT_TRUE(setServiceEnabled(true));
             ASSERT_TRUE(startService());
         }
-        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully", round));
-        const int failed = trace_.count("PLUTIL: reconnect failed");
+        ASSERT_TRUE(trace.waitFor("PLUTIL: reconnected successfully", round));
+        const int failed = trace.count("PLUTIL: reconnect failed");
         Sleep(4500); // two periods of the timer: it must have stopped
-        EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), failed);
-        EXPECT_EQ(trace_.count("PLUTIL: reconnected successfully"), round);
+        EXPECT_EQ(trace.count("PLUTIL: reconnect failed"), failed);
+        EXPECT_EQ(trace.count("PLUTIL: reconnected successfully"), round);
     }
     EXPECT_EQ(utility.close(), 0);
 }
@@ -227,14 +227,14 @@ TEST_F(PLUtilTest, AutomaticReconnectStartsNoServiceAndFindsAServerThatIsBack) {
     ASSERT_TRUE(startService());
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    ASSERT_TRUE(trace.waitFor("PL_SetDump = 0"));
 
     ASSERT_TRUE(stopService());
-    ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", 1, 40000)) << trace_.text();
+    ASSERT_TRUE(trace.waitFor("PLUTIL: reconnect failed", 1, 40000)) << trace.text();
     for (DWORD waited = 0; waited < 10000; waited += 100) {
         ASSERT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED))
             << "started again " << waited << " ms after the loss was seen\n"
-            << trace_.text();
+            << trace.text();
         Sleep(100);
     }
 
@@ -243,14 +243,14 @@ TEST_F(PLUtilTest, AutomaticReconnectStartsNoServiceAndFindsAServerThatIsBack) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(console.start());
         const DWORD up = GetTickCount();
-        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully", round, 30000))
-            << trace_.text();
+        ASSERT_TRUE(trace.waitFor("PLUTIL: reconnected successfully", round, 30000))
+            << trace.text();
         EXPECT_LE(GetTickCount() - up, kTimerPeriodMs + kConnectAllowanceMs);
-        const int failed = trace_.count("PLUTIL: reconnect failed");
+        const int failed = trace.count("PLUTIL: reconnect failed");
         console.kill();
-        ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnect failed", failed + 1, 40000));
+        ASSERT_TRUE(trace.waitFor("PLUTIL: reconnect failed", failed + 1, 40000));
         Sleep(2 * kTimerPeriodMs); // more attempts against no server
-        EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED)) << trace_.text();
+        EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED)) << trace.text();
     }
     EXPECT_EQ(utility.close(), 0);
 }
@@ -265,7 +265,7 @@ TEST_F(PLUtilTest, StartAsServiceTakesALateAnswerOfTheServiceManager) {
     ASSERT_TRUE(manager->suspended());
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    ASSERT_TRUE(trace_.waitFor("PL_SetDump = 0"));
+    ASSERT_TRUE(trace.waitFor("PL_SetDump = 0"));
     // The menu update waits for the answer within the question's time limit, then greys.
     EXPECT_EQ(utility.menuStates() & kStartServiceGreyed, kStartServiceGreyed);
     manager.reset();
@@ -280,7 +280,7 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
     ASSERT_TRUE(setServiceEnabled(false)); // the first connect must not start it
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    ASSERT_TRUE(trace_.waitFor("PL_Init = -102"));
+    ASSERT_TRUE(trace.waitFor("PL_Init = -102"));
     EXPECT_EQ(utility.menuStates(), 0) << "registered and stopped: enabled, nothing checked";
 
     utility.typeChar(L't');
@@ -294,7 +294,7 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
         Sleep(20);
     EXPECT_FALSE(GetWindowLongW(utility.frame(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(utility.menuStates() & (kTopmostChecked | kFontChecked), kFontChecked)
-        << trace_.text();
+        << trace.text();
     utility.typeChar(L'f');
     for (int i = 0; i < 100 && (utility.menuStates() & kFontChecked); ++i) Sleep(20);
     EXPECT_EQ(utility.menuStates() & kFontChecked, 0);
@@ -304,8 +304,8 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
     ASSERT_TRUE(setServiceEnabled(true));
     utility.command(ID_START_SERVICE);
     ASSERT_TRUE(waitForService(SERVICE_RUNNING));
-    ASSERT_TRUE(trace_.waitFor("PLUTIL: reconnected successfully"));
-    EXPECT_EQ(trace_.count("Server stopped!"), 0);
+    ASSERT_TRUE(trace.waitFor("PLUTIL: reconnected successfully"));
+    EXPECT_EQ(trace.count("Server stopped!"), 0);
     // Stop server while one runs: the server ends (so does the service), no message box.
     utility.command(ID_STOP_SERVER);
     EXPECT_TRUE(waitForService(SERVICE_STOPPED));
@@ -314,7 +314,7 @@ TEST_F(PLUtilTest, StartAsServiceFollowsTheServiceAndKeysToggleTheWindowOptions)
     // own stop.
     Sleep(4500);
     EXPECT_EQ(serviceState(), static_cast<DWORD>(SERVICE_STOPPED));
-    EXPECT_EQ(trace_.count("PLUTIL: reconnect failed"), 0);
+    EXPECT_EQ(trace.count("PLUTIL: reconnect failed"), 0);
     EXPECT_EQ(utility.close(), 0);
 }
 
@@ -322,7 +322,7 @@ TEST_F(PLUtilTest, StopServerWithoutServerShowsTheMessage) {
     ASSERT_TRUE(setServiceEnabled(false));
     Utility utility;
     ASSERT_TRUE(utility.waitForFrame());
-    ASSERT_TRUE(trace_.waitFor("PL_Init = -102"));
+    ASSERT_TRUE(trace.waitFor("PL_Init = -102"));
     utility.command(ID_STOP_SERVER);
     HWND box = utility.waitForDialog(L"PLUtil");
     ASSERT_NE(box, nullptr) << "the message box of the stop command";
@@ -379,7 +379,7 @@ TEST_P(PLUtilStateLine, StatusBarShowsTheConnectionTheVersionAndTheLastRefresh) 
         << shown;
     std::wsmatch attempts;
     ASSERT_TRUE(std::regex_search(shown, attempts, std::wregex(L"\\d+")));
-    EXPECT_GE(trace_.count("PLUTIL: reconnect failed"), std::stoi(attempts.str()));
+    EXPECT_GE(trace.count("PLUTIL: reconnect failed"), std::stoi(attempts.str()));
 
     ASSERT_TRUE(setServiceEnabled(true));
     ASSERT_TRUE(startService());

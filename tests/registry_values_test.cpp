@@ -17,22 +17,22 @@ class RegistryValues : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, plwire::kSettingsKey, 0, nullptr, 0,
-                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key_,
+                                  KEY_ALL_ACCESS | plwin::kMachineSettingsView, nullptr, &key,
                                   nullptr),
                   ERROR_SUCCESS);
         set(L"PLTestTwoLines", L"first\\nsecond");
         set(L"PLTestPlain", L"plain");
     }
     void TearDown() override {
-        RegDeleteValueW(key_, L"PLTestTwoLines");
-        RegDeleteValueW(key_, L"PLTestPlain");
-        RegCloseKey(key_);
+        RegDeleteValueW(key, L"PLTestTwoLines");
+        RegDeleteValueW(key, L"PLTestPlain");
+        RegCloseKey(key);
     }
     void set(const wchar_t* name, const std::wstring& value) {
-        RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
-    HKEY key_ = nullptr;
+    HKEY key = nullptr;
 };
 
 TEST_F(RegistryValues, NarrowEntriesEachReportTheirOwnOutcome) {

@@ -14,7 +14,7 @@ namespace {
 
 Event keyEvent(int code, ScreenWindow* screen) {
     Event e;
-    e.type = ET_KEY;
+    e.type = kEventKey;
     e.code = code;
     e.screen = screen;
     return e;
@@ -22,7 +22,7 @@ Event keyEvent(int code, ScreenWindow* screen) {
 
 struct Recorder {
     std::vector<Event> events;
-    int32_t answer = EVENT_HANDLED;
+    int32_t answer = kEventHandled;
     static int32_t handle(Event* e, intptr_t user) {
         auto* r = reinterpret_cast<Recorder*>(user);
         r->events.push_back(*e);
@@ -36,21 +36,21 @@ struct Recorder {
 TEST_F(RuntimeWindowTest, FullQueueLosesTheEvent) {
     for (int i = 0; i < 63; ++i) ASSERT_EQ(PostEvent(keyEvent(i, CurrentScreen)), 1);
     EXPECT_EQ(PostEvent(keyEvent(64, CurrentScreen)), 0);
-    EXPECT_EQ(QueuedEventCount(), 63);
+    EXPECT_EQ(queuedEventCount(), 63);
     EXPECT_EQ(PushKeys(L"x", CurrentScreen), 0);
 }
 
 TEST_F(RuntimeWindowTest, HandlerAnswersDecideWhoSeesTheEvent) {
     Recorder lower, upper;
-    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, lower.user()), 1);
-    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, upper.user()), 1);
+    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, kEventKey, lower.user()), 1);
+    ASSERT_EQ(PushEventHandler(CurrentScreen, Recorder::handle, kEventKey, upper.user()), 1);
     struct Case {
         int32_t upperAnswer;
         size_t lowerSees;
         int32_t result;
-    } cases[] = {{EVENT_NOT_HANDLED, 1, EVENT_HANDLED},
-                 {EVENT_HANDLED, 0, EVENT_HANDLED},
-                 {EVENT_STOP, 0, EVENT_STOP}};
+    } cases[] = {{kEventNotHandled, 1, kEventHandled},
+                 {kEventHandled, 0, kEventHandled},
+                 {kEventStop, 0, kEventStop}};
     for (const Case& c : cases) {
         lower.events.clear();
         upper.answer = c.upperAnswer;
@@ -58,28 +58,29 @@ TEST_F(RuntimeWindowTest, HandlerAnswersDecideWhoSeesTheEvent) {
         EXPECT_EQ(DeliverEvent(&e), c.result) << c.upperAnswer;
         EXPECT_EQ(lower.events.size(), c.lowerSees) << c.upperAnswer;
     }
-    EXPECT_EQ(CurrentScreen->handledMask, ET_KEY);
-    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 1);
-    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 1);
-    EXPECT_EQ(PopEventHandler(CurrentScreen, ET_KEY), 0);
+    EXPECT_EQ(CurrentScreen->handledMask, kEventKey);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, kEventKey), 1);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, kEventKey), 1);
+    EXPECT_EQ(PopEventHandler(CurrentScreen, kEventKey), 0);
     EXPECT_EQ(CurrentScreen->handledMask, 0u);
 }
 
 TEST_F(RuntimeWindowTest, ExclusiveEntrySwallowsItsWindowsOtherEvents) {
     Recorder below, exclusive;
-    PushEventHandler(nullptr, Recorder::handle, ET_ALL, below.user());
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY | ET_EXCLUSIVE, exclusive.user());
+    PushEventHandler(nullptr, Recorder::handle, kEventAll, below.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventKey | kEventExclusive,
+                     exclusive.user());
     Event click;
-    click.type = ET_LEFT_DOWN;
+    click.type = kEventLeftDown;
     click.screen = CurrentScreen;
-    EXPECT_EQ(DeliverEvent(&click), EVENT_HANDLED);
+    EXPECT_EQ(DeliverEvent(&click), kEventHandled);
     EXPECT_TRUE(below.events.empty()) << "a click on the window stops at the exclusive entry";
     Event elsewhere = click;
     elsewhere.screen = &frame->screen;
     DeliverEvent(&elsewhere);
     EXPECT_EQ(below.events.size(), 1u) << "other windows' events pass";
-    PopEventHandler(CurrentScreen, ET_KEY | ET_EXCLUSIVE);
-    PopEventHandler(nullptr, ET_ALL);
+    PopEventHandler(CurrentScreen, kEventKey | kEventExclusive);
+    PopEventHandler(nullptr, kEventAll);
 }
 
 TEST_F(RuntimeWindowTest, HandlerStackHoldsSixteen) {
@@ -92,43 +93,43 @@ TEST_F(RuntimeWindowTest, HandlerStackHoldsSixteen) {
 
 TEST_F(RuntimeWindowTest, UnroutedEventReachesEveryInterestedHandlerAndOtherWindowsOnce) {
     Recorder r;
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_KEY, r.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventKey, r.user());
     Event e;
-    e.type = ET_KEY;
+    e.type = kEventKey;
     e.code = 7;
     PostEvent(e);
-    EXPECT_EQ(QueuedEventCount(), 2) << "one for the handler's window, one for the frame";
+    EXPECT_EQ(queuedEventCount(), 2) << "one for the handler's window, one for the frame";
     ProcessEvents(0);
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_EQ(r.events[0].screen, CurrentScreen);
-    PopEventHandler(CurrentScreen, ET_KEY);
+    PopEventHandler(CurrentScreen, kEventKey);
 }
 
 TEST(MessageTableTest, RegistrationReplacesTakesFreeEntriesAndFillsUp) {
     auto mine = [](ScreenWindow*, UINT, WPARAM, LPARAM) -> LRESULT { return 5; };
     EXPECT_EQ(RegisterMessageHandler(WM_SIZE, mine), &noMessageHandler);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), 5);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_SIZE, 0, 0), 5);
     EXPECT_EQ(RegisterMessageHandler(WM_SIZE, nullptr), static_cast<MessageHandler>(mine));
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_SIZE, 0, 0), MESSAGE_NOT_HANDLED);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_SIZE, 0, 0), kMessageNotHandled);
     // Five free entries; messages from the application range that no window receives.
     for (UINT m = 0; m < 5; ++m) {
         EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3000 + m, mine), &noMessageHandler) << m;
     }
     EXPECT_EQ(RegisterMessageHandler(WM_APP + 0x3005, mine), nullptr);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3005, 0, 0), MESSAGE_NOT_HANDLED);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, WM_APP + 0x3004, 0, 0), 5);
-    EXPECT_EQ(DispatchScreenMessage(nullptr, 0x3E4, 0, 0), MESSAGE_NOT_HANDLED) << "DDE range";
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_APP + 0x3005, 0, 0), kMessageNotHandled);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, WM_APP + 0x3004, 0, 0), 5);
+    EXPECT_EQ(dispatchScreenMessage(nullptr, 0x3E4, 0, 0), kMessageNotHandled) << "DDE range";
 }
 
 namespace {
 
 int32_t outerWaitHandler(Event*, intptr_t) {
-    return EVENT_NOT_HANDLED;
+    return kEventNotHandled;
 }
 
 int32_t stopOnKey(Event* e, intptr_t user) {
     auto* log = reinterpret_cast<std::vector<int>*>(user);
-    if (e->type != ET_KEY) return EVENT_NOT_HANDLED;
+    if (e->type != kEventKey) return kEventNotHandled;
     log->push_back(e->code);
     if (e->code == 'n') {
         // The inner wait ends at the q pushed in front; the outer one then goes on with a, b, x.
@@ -136,24 +137,24 @@ int32_t stopOnKey(Event* e, intptr_t user) {
         PushKey('q', CurrentScreen);
         WaitEvents(nullptr, 0);
         intptr_t restored = 0;
-        if (CurrentWaitHandler(&restored) != outerWaitHandler || restored != 77) {
+        if (currentWaitHandler(&restored) != outerWaitHandler || restored != 77) {
             log->push_back(-1);
         }
     }
-    return e->code == 'q' ? EVENT_STOP : EVENT_HANDLED;
+    return e->code == 'q' ? kEventStop : kEventHandled;
 }
 
 } // namespace
 
 TEST_F(RuntimeWindowTest, NestedWaitsEndIndependently) {
     std::vector<int> log;
-    PushEventHandler(CurrentScreen, stopOnKey, ET_KEY, reinterpret_cast<intptr_t>(&log));
+    PushEventHandler(CurrentScreen, stopOnKey, kEventKey, reinterpret_cast<intptr_t>(&log));
     PushKeys(L"nxq", CurrentScreen);
     WaitEvents(outerWaitHandler, 77);
-    PopEventHandler(CurrentScreen, ET_KEY);
+    PopEventHandler(CurrentScreen, kEventKey);
     EXPECT_EQ(log, (std::vector<int>{'n', 'q', 'a', 'b', 'x', 'q'}));
     EXPECT_EQ(KeyAvailable(CurrentScreen), nullptr);
-    EXPECT_EQ(CurrentWaitHandler(nullptr), nullptr);
+    EXPECT_EQ(currentWaitHandler(nullptr), nullptr);
 }
 
 TEST_F(RuntimeWindowTest, PushedKeysComeBackInOrder) {
@@ -165,33 +166,33 @@ TEST_F(RuntimeWindowTest, PushedKeysComeBackInOrder) {
 
 TEST_F(RuntimeWindowTest, WaitForEventSwallowsOtherEventsOfTheWindow) {
     Recorder below;
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, below.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventAll, below.user());
     Event click;
-    click.type = ET_LEFT_DOWN;
+    click.type = kEventLeftDown;
     click.screen = CurrentScreen;
     PostEvent(click);
     PostEvent(keyEvent(0x41, CurrentScreen));
     Event received;
-    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_KEY, &received), static_cast<uint32_t>(ET_KEY));
+    EXPECT_EQ(WaitForEvent(CurrentScreen, kEventKey, &received), static_cast<uint32_t>(kEventKey));
     EXPECT_EQ(received.code, 0x41);
     EXPECT_TRUE(below.events.empty());
-    PopEventHandler(CurrentScreen, ET_ALL);
+    PopEventHandler(CurrentScreen, kEventAll);
 }
 
 TEST_F(RuntimeWindowTest, TerminateEndsAWaitWhoseHandlerNeverStops) {
     Recorder never;
-    never.answer = EVENT_HANDLED;
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, never.user());
+    never.answer = kEventHandled;
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventAll, never.user());
     Event terminate;
-    terminate.type = ET_SYSTEM;
-    terminate.code = SYS_TERMINATE;
+    terminate.type = kEventSystem;
+    terminate.code = kSystemTerminate;
     PostEvent(terminate);
     WaitEvents(Recorder::handle, never.user()); // returns because the frame's copy stops it
-    PopEventHandler(CurrentScreen, ET_ALL);
+    PopEventHandler(CurrentScreen, kEventAll);
     // It returned for the terminate event, which the handler saw and claimed.
     ASSERT_FALSE(never.events.empty());
-    EXPECT_EQ(never.events.back().type, static_cast<uint32_t>(ET_SYSTEM));
-    EXPECT_EQ(never.events.back().code, SYS_TERMINATE);
+    EXPECT_EQ(never.events.back().type, static_cast<uint32_t>(kEventSystem));
+    EXPECT_EQ(never.events.back().code, kSystemTerminate);
 }
 
 TEST_F(RuntimeWindowTest, CloseBoxBecomesTheCloseCommandAndEndsTheWait) {
@@ -204,13 +205,13 @@ TEST_F(RuntimeWindowTest, CloseBoxBecomesTheCloseCommandAndEndsTheWait) {
 
 TEST_F(RuntimeWindowTest, QueryCloseAsksTheHandlers) {
     Recorder refuse;
-    refuse.answer = EVENT_HANDLED;
-    PushEventHandler(nullptr, Recorder::handle, ET_SYSTEM, refuse.user());
-    EXPECT_EQ(QueryClose(), 0);
+    refuse.answer = kEventHandled;
+    PushEventHandler(nullptr, Recorder::handle, kEventSystem, refuse.user());
+    EXPECT_EQ(queryClose(), 0);
     ASSERT_EQ(refuse.events.size(), 1u);
-    EXPECT_EQ(refuse.events[0].code, SYS_QUERY_CLOSE);
-    PopEventHandler(nullptr, ET_SYSTEM);
-    EXPECT_EQ(QueryClose(), 1);
+    EXPECT_EQ(refuse.events[0].code, kSystemQueryClose);
+    PopEventHandler(nullptr, kEventSystem);
+    EXPECT_EQ(queryClose(), 1);
 }
 
 namespace {
@@ -227,18 +228,18 @@ struct KeyCase {
 
 TEST_F(RuntimeWindowTest, KeyMessagesBecomeTableCodes) {
     const KeyCase cases[] = {
-        {WM_KEYDOWN, VK_F5, 0, ET_KEY, 319},
-        {WM_KEYDOWN, VK_F1, VK_CONTROL, ET_KEY, 350},
-        {WM_KEYDOWN, VK_UP, VK_SHIFT, ET_KEY, 56},
-        {WM_KEYDOWN, VK_DELETE, VK_CONTROL, ET_KEY, 403},
-        {WM_KEYDOWN, VK_TAB, VK_MENU, ET_KEY, 256},
-        {WM_KEYDOWN, VK_F11, VK_MENU, ET_KEY, 389},
-        {WM_KEYDOWN, VK_CLEAR, 0, ET_KEY, 256},
-        {WM_KEYDOWN, VK_TAB, VK_SHIFT, ET_KEY, 271},
-        {WM_KEYUP, VK_SHIFT, 0, ET_MODIFIER_UP, 1},
-        {WM_KEYDOWN, VK_CONTROL, 0, ET_MODIFIER_DOWN, 4},
-        {WM_CHAR, L'a', 0, ET_KEY, 'a'},
-        {WM_CHAR, 0xE4, 0, ET_KEY, 0x84}, // a-umlaut in the OEM code page
+        {WM_KEYDOWN, VK_F5, 0, kEventKey, 319},
+        {WM_KEYDOWN, VK_F1, VK_CONTROL, kEventKey, 350},
+        {WM_KEYDOWN, VK_UP, VK_SHIFT, kEventKey, 56},
+        {WM_KEYDOWN, VK_DELETE, VK_CONTROL, kEventKey, 403},
+        {WM_KEYDOWN, VK_TAB, VK_MENU, kEventKey, 256},
+        {WM_KEYDOWN, VK_F11, VK_MENU, kEventKey, 389},
+        {WM_KEYDOWN, VK_CLEAR, 0, kEventKey, 256},
+        {WM_KEYDOWN, VK_TAB, VK_SHIFT, kEventKey, 271},
+        {WM_KEYUP, VK_SHIFT, 0, kEventModifierUp, 1},
+        {WM_KEYDOWN, VK_CONTROL, 0, kEventModifierDown, 4},
+        {WM_CHAR, L'a', 0, kEventKey, 'a'},
+        {WM_CHAR, 0xE4, 0, kEventKey, 0x84}, // a-umlaut in the OEM code page
     };
     for (const KeyCase& c : cases) {
         BYTE state[256] = {};
@@ -256,7 +257,7 @@ TEST_F(RuntimeWindowTest, KeyMessagesBecomeTableCodes) {
     view->PostMessageW(WM_KEYDOWN, VK_PAUSE, 1);
     view->PostMessageW(WM_CHAR, 9, 1);
     pumpPending();
-    EXPECT_EQ(QueuedEventCount(), 0);
+    EXPECT_EQ(queuedEventCount(), 0);
 }
 
 TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
@@ -270,7 +271,7 @@ TEST_F(RuntimeWindowTest, HelpKeyModeTurnsF1IntoAMessage) {
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
     pumpPending();
     pumpPending();
-    EXPECT_EQ(QueuedEventCount(), 0);
+    EXPECT_EQ(queuedEventCount(), 0);
     EXPECT_EQ(helpMessages, 1);
     SetHelpKeyMode(0);
     view->PostMessageW(WM_KEYDOWN, VK_F1, 1);
@@ -289,11 +290,11 @@ TEST_F(RuntimeWindowTest, PointerMovesFoldIntoOneQueuedEventWithTheLatestPositio
             DispatchMessageW(&msg);
         }
     }
-    ASSERT_EQ(QueuedEventCount(), 1);
+    ASSERT_EQ(queuedEventCount(), 1);
     Recorder r;
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_POINTER, r.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventPointer, r.user());
     ProcessEvents(0);
-    PopEventHandler(CurrentScreen, ET_POINTER);
+    PopEventHandler(CurrentScreen, kEventPointer);
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_EQ(r.events[0].code, 10 + 19 * 5);
     EXPECT_EQ(r.events[0].y, 30 + 19);
@@ -307,9 +308,10 @@ TEST_F(RuntimeWindowTest, ClicksAndDoubleClicksBecomeMouseEvents) {
         UINT message;
         uint32_t type;
         uint8_t buttons;
-    } cases[] = {{WM_LBUTTONDOWN, ET_LEFT_DOWN, 1},     {WM_LBUTTONUP, ET_LEFT_UP, 0},
-                 {WM_LBUTTONDBLCLK, ET_LEFT_DOUBLE, 0}, {WM_RBUTTONDOWN, ET_RIGHT_DOWN, 2},
-                 {WM_MBUTTONDOWN, ET_MIDDLE_DOWN, 4},   {WM_MBUTTONDBLCLK, ET_MIDDLE_DOUBLE, 4}};
+    } cases[] = {
+        {WM_LBUTTONDOWN, kEventLeftDown, 1},     {WM_LBUTTONUP, kEventLeftUp, 0},
+        {WM_LBUTTONDBLCLK, kEventLeftDouble, 0}, {WM_RBUTTONDOWN, kEventRightDown, 2},
+        {WM_MBUTTONDOWN, kEventMiddleDown, 4},   {WM_MBUTTONDBLCLK, kEventMiddleDouble, 4}};
     for (const auto& c : cases) {
         view->PostMessageW(c.message, 0, MAKELPARAM(40, 25));
         Event received;
@@ -333,8 +335,8 @@ TEST_F(RuntimeWindowTest, RealInputReachesTheView) {
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
     Event received;
-    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_LEFT_UP, &received),
-              static_cast<uint32_t>(ET_LEFT_UP));
+    EXPECT_EQ(WaitForEvent(CurrentScreen, kEventLeftUp, &received),
+              static_cast<uint32_t>(kEventLeftUp));
     EXPECT_EQ(received.code, 60);
     EXPECT_EQ(received.y, 70);
 
@@ -364,7 +366,7 @@ TEST_F(RuntimeWindowTest, MenuAndCommandMessagesBecomeCommandCodes) {
         uint32_t code;
         LRESULT result;
     } cases[] = {
-        {WM_COMMAND, 100, 0x3EC0064, MESSAGE_NOT_HANDLED},
+        {WM_COMMAND, 100, 0x3EC0064, kMessageNotHandled},
         {WM_COMMAND, 0xE141, 0x3EC0000 + 9997, 0},
         {WM_MENUSELECT, MAKEWPARAM(3, MF_POPUP), 0x3EA0003, 1},
         {WM_MENUSELECT, MAKEWPARAM(120, 0), 0x3EB0078, 1},
@@ -373,25 +375,25 @@ TEST_F(RuntimeWindowTest, MenuAndCommandMessagesBecomeCommandCodes) {
     };
     for (const auto& c : cases) {
         commandLog.clear();
-        EXPECT_EQ(DispatchScreenMessage(&frame->screen, c.message, c.wParam, 0), c.result);
+        EXPECT_EQ(dispatchScreenMessage(&frame->screen, c.message, c.wParam, 0), c.result);
         ASSERT_EQ(commandLog.size(), 1u) << c.message;
         EXPECT_EQ(commandLog[0], c.code) << c.message;
     }
     commandLog.clear();
-    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_COMMAND, 0x7DE8, 0), MESSAGE_NOT_HANDLED);
+    EXPECT_EQ(dispatchScreenMessage(&frame->screen, WM_COMMAND, 0x7DE8, 0), kMessageNotHandled);
     EXPECT_TRUE(commandLog.empty());
     frame->screen.noMinimise = 1;
-    EXPECT_EQ(DispatchScreenMessage(&frame->screen, WM_SYSCOMMAND, SC_MINIMIZE, 0), 1);
+    EXPECT_EQ(dispatchScreenMessage(&frame->screen, WM_SYSCOMMAND, SC_MINIMIZE, 0), 1);
     frame->screen.commandCallback = nullptr;
 }
 
 TEST_F(RuntimeWindowTest, EndOfSessionEndsTheWaitWhateverTheHandlerAnswers) {
     Recorder never;
-    PushEventHandler(CurrentScreen, Recorder::handle, ET_ALL, never.user());
+    PushEventHandler(CurrentScreen, Recorder::handle, kEventAll, never.user());
     EXPECT_EQ(frame->SendMessageW(WM_QUERYENDSESSION, 0, 0), 0) << "the handler claims the query";
     frame->PostMessageW(WM_ENDSESSION, 1, 0);
     WaitEvents(Recorder::handle, never.user());
-    PopEventHandler(CurrentScreen, ET_ALL);
+    PopEventHandler(CurrentScreen, kEventAll);
     EXPECT_EQ(runtimeFlags().closing, 1);
 }
 
@@ -439,7 +441,7 @@ TEST_F(RuntimeWindowTest, CrossFollowsCoalescedPointerMoves) {
             DispatchMessageW(&msg);
         }
     }
-    ASSERT_EQ(QueuedEventCount(), 1);
+    ASSERT_EQ(queuedEventCount(), 1);
     ProcessEvents(0);
     EXPECT_EQ(CurrentScreen->pointerX, 120);
     EXPECT_EQ(pixel(50, 200), oldLine) << "the cross left the old position";
@@ -564,7 +566,7 @@ TEST_F(RuntimeWindowTest, QuitDuringAWaitLetsTimersThroughAndStaysPendingAfterIt
     PostQuitMessage(5);
     UINT_PTR timer = SetTimer(nullptr, 0, 100, timerKey);
     Event received;
-    EXPECT_EQ(WaitForEvent(CurrentScreen, ET_KEY, &received), static_cast<uint32_t>(ET_KEY));
+    EXPECT_EQ(WaitForEvent(CurrentScreen, kEventKey, &received), static_cast<uint32_t>(kEventKey));
     KillTimer(nullptr, timer);
     EXPECT_EQ(received.code, 't') << "the timer's key, not the late one";
     MSG msg;

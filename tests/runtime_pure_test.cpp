@@ -14,7 +14,7 @@ namespace {
 
 Event keyEvent(int code, ScreenWindow* screen) {
     Event e;
-    e.type = ET_KEY;
+    e.type = kEventKey;
     e.code = code;
     e.screen = screen;
     return e;
@@ -57,9 +57,9 @@ TEST(EventRingTest, HoldsSixtyThreeAndRefusesTheNext) {
 TEST(EventRingTest, ScanDropsCancelledEventsAtBothEnds) {
     EventRing ring;
     for (int i = 0; i < 5; ++i) ring.append(keyEvent(i, nullptr));
-    setDeliveryState(ring.at(0), DS_CANCELLED);
-    setDeliveryState(ring.at(2), DS_CANCELLED);
-    setDeliveryState(ring.at(4), DS_CANCELLED);
+    setDeliveryState(ring.at(0), kDeliveryCancelled);
+    setDeliveryState(ring.at(2), kDeliveryCancelled);
+    setDeliveryState(ring.at(4), kDeliveryCancelled);
     std::vector<int> seen;
     EXPECT_EQ(ring.scan([&](Event& e) {
         seen.push_back(e.code);
@@ -98,9 +98,9 @@ TEST(WindowPositionText, ParseFormatAndWorkArea) {
     EXPECT_FALSE(parseWindowPosition(L"", p));
 
     wchar_t text[64];
-    formatWindowPosition({1, 1, 10, 20, 300, 200}, text, 64);
+    formatWindowPosition({true, kShownMinimised, 10, 20, 300, 200}, text, 64);
     EXPECT_STREQ(text, L"0 10 20 300 200") << "minimised is stored as not maximised";
-    formatWindowPosition({1, 2, -10, 20, 300, 200}, text, 64);
+    formatWindowPosition({true, kShownMaximised, -10, 20, 300, 200}, text, 64);
     EXPECT_STREQ(text, L"1 -10 20 300 200");
 
     const WorkArea work{0, 0, 1920, 1040};
@@ -112,7 +112,7 @@ TEST(WindowPositionText, ParseFormatAndWorkArea) {
                  {-720, 0, 800, -720, 0},
                  {1840, 1020, 800, 1840, 1020}};
     for (const auto& c : cases) {
-        WindowPosition w{0, 0, c.left, c.top, c.width, 600};
+        WindowPosition w{false, kShownNormal, c.left, c.top, c.width, 600};
         keepOnWorkArea(w, work);
         EXPECT_EQ(w.left, c.expectedLeft) << c.left;
         EXPECT_EQ(w.top, c.expectedTop) << c.top;

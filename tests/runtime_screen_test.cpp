@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr COLORREF blue = 0x800000;   // index 1
-constexpr COLORREF red = 0x000080;    // index 4
-constexpr COLORREF yellow = 0x00FFFF; // index 14
-constexpr COLORREF white = 0xFFFFFF;  // index 15
+constexpr COLORREF kBlue = 0x800000;   // index 1
+constexpr COLORREF kRed = 0x000080;    // index 4
+constexpr COLORREF kYellow = 0x00FFFF; // index 14
+constexpr COLORREF kWhite = 0xFFFFFF;  // index 15
 
 struct OpenOutput {
     DrawSurface* s;
@@ -33,9 +33,9 @@ TEST_F(RuntimeWindowTest, TextLandsAtItsCellAndMovesTheCursor) {
     EXPECT_EQ(row, 3);
     // The background of the two cells is blue; the cell before them was never touched.
     int top = st.yMax - surface()->top;
-    EXPECT_EQ(pixel(2 * w, top + 3 * h + h - 1), blue);
-    EXPECT_EQ(pixel(4 * w - 1, top + 3 * h + h - 1), blue);
-    EXPECT_NE(pixel(2 * w - 1, top + 3 * h + h - 1), blue);
+    EXPECT_EQ(pixel(2 * w, top + 3 * h + h - 1), kBlue);
+    EXPECT_EQ(pixel(4 * w - 1, top + 3 * h + h - 1), kBlue);
+    EXPECT_NE(pixel(2 * w - 1, top + 3 * h + h - 1), kBlue);
 }
 
 TEST_F(RuntimeWindowTest, NegativeCellsAddressTheRightAndBottomEdge) {
@@ -47,10 +47,10 @@ TEST_F(RuntimeWindowTest, NegativeCellsAddressTheRightAndBottomEdge) {
     view->GetClientRect(&client);
     int lastColumnX = (client.right - 1) - w; // x of column -1
     int lastRowY = client.bottom - h;         // y of row -1
-    EXPECT_EQ(pixel(lastColumnX, lastRowY), red);
-    EXPECT_EQ(pixel(lastColumnX + w - 1, lastRowY + h - 1), red);
-    EXPECT_NE(pixel(lastColumnX - 1, lastRowY), red);
-    EXPECT_NE(pixel(lastColumnX, lastRowY - 1), red);
+    EXPECT_EQ(pixel(lastColumnX, lastRowY), kRed);
+    EXPECT_EQ(pixel(lastColumnX + w - 1, lastRowY + h - 1), kRed);
+    EXPECT_NE(pixel(lastColumnX - 1, lastRowY), kRed);
+    EXPECT_NE(pixel(lastColumnX, lastRowY - 1), kRed);
 }
 
 TEST_F(RuntimeWindowTest, AttributePrintUsesItsColoursOnlyForThatCall) {
@@ -60,10 +60,10 @@ TEST_F(RuntimeWindowTest, AttributePrintUsesItsColoursOnlyForThatCall) {
     SetTextCursor(surface(), 0, 0);
     ScreenPrintfAttr(surface(), 0x1E, L"%s", L"M ");
     int top = st.yMax - surface()->top;
-    EXPECT_EQ(pixel(st.cellWidth + 1, top + 1), blue) << "background of the blank";
+    EXPECT_EQ(pixel(st.cellWidth + 1, top + 1), kBlue) << "background of the blank";
     int yellowPixels = 0;
     for (int y = top; y < top + st.cellHeight; ++y) {
-        for (int x = 0; x < st.cellWidth; ++x) yellowPixels += pixel(x, y) == yellow;
+        for (int x = 0; x < st.cellWidth; ++x) yellowPixels += pixel(x, y) == kYellow;
     }
     EXPECT_GT(yellowPixels, 3) << "the letter is drawn in yellow";
     COLORREF fg = 0, bg = 0;
@@ -82,19 +82,19 @@ TEST_F(RuntimeWindowTest, ScrollByTheRowCountClearsAndByOneLessScrolls) {
     FillCells(surface(), 0, 5, 0, 0, 1);
     FillCells(surface(), 0, 5, 1, 1, 4);
     ScrollCells(surface(), 0, 5, 0, 1, 1);
-    EXPECT_EQ(rowColour(0), red) << "row 1 moved up";
-    EXPECT_EQ(rowColour(1), white) << "uncovered row cleared";
+    EXPECT_EQ(rowColour(0), kRed) << "row 1 moved up";
+    EXPECT_EQ(rowColour(1), kWhite) << "uncovered row cleared";
 
     FillCells(surface(), 0, 5, 0, 0, 1);
     FillCells(surface(), 0, 5, 1, 1, 4);
     ScrollCells(surface(), 0, 5, 0, 1, -1);
-    EXPECT_EQ(rowColour(0), white);
-    EXPECT_EQ(rowColour(1), blue) << "row 0 moved down";
+    EXPECT_EQ(rowColour(0), kWhite);
+    EXPECT_EQ(rowColour(1), kBlue) << "row 0 moved down";
 
     FillCells(surface(), 0, 5, 0, 1, 4);
     ScrollCells(surface(), 0, 5, 0, 1, 2);
-    EXPECT_EQ(rowColour(0), white);
-    EXPECT_EQ(rowColour(1), white);
+    EXPECT_EQ(rowColour(0), kWhite);
+    EXPECT_EQ(rowColour(1), kWhite);
 }
 
 TEST_F(RuntimeWindowTest, CaretTwiceRestoresTheCell) {
@@ -104,14 +104,14 @@ TEST_F(RuntimeWindowTest, CaretTwiceRestoresTheCell) {
     const int x = 3 * st.cellWidth, y = st.yMax - surface()->top + 2 * st.cellHeight;
     const int lastRow = y + st.cellHeight - 1;
     DrawTextCaret(surface(), 3, 2, 0, 0x0E);
-    EXPECT_NE(pixel(x, lastRow), blue) << "the underline shape inverts the bottom rows";
-    EXPECT_EQ(pixel(x, y), blue) << "and leaves the top alone";
+    EXPECT_NE(pixel(x, lastRow), kBlue) << "the underline shape inverts the bottom rows";
+    EXPECT_EQ(pixel(x, y), kBlue) << "and leaves the top alone";
     DrawTextCaret(surface(), 3, 2, 0, 0x0E);
-    EXPECT_EQ(pixel(x, lastRow), blue);
+    EXPECT_EQ(pixel(x, lastRow), kBlue);
     DrawTextCaret(surface(), 3, 2, 0x0E);
-    EXPECT_NE(pixel(x, y), blue) << "the short form is the block";
+    EXPECT_NE(pixel(x, y), kBlue) << "the short form is the block";
     DrawTextCaret(surface(), 3, 2, 0x0E);
-    EXPECT_EQ(pixel(x, y), blue);
+    EXPECT_EQ(pixel(x, y), kBlue);
 }
 
 TEST_F(RuntimeWindowTest, PaintDuringOpenOutputLeavesTheProgramsStateAlone) {
@@ -144,20 +144,20 @@ TEST_F(RuntimeWindowTest, BackgroundMinusOneIsNeverErased) {
     view->screen.backgroundIndex = -1;
     InvalidateRect(view->m_hWnd, nullptr, TRUE);
     view->UpdateWindow();
-    EXPECT_EQ(pixel(x, y), red);
+    EXPECT_EQ(pixel(x, y), kRed);
 
     view->screen.backgroundIndex = 15;
     InvalidateRect(view->m_hWnd, nullptr, TRUE);
     view->UpdateWindow();
-    EXPECT_EQ(pixel(x, y), white);
+    EXPECT_EQ(pixel(x, y), kWhite);
 }
 
 TEST_F(RuntimeWindowTest, OutputIsRefusedUntilAvailable) {
     OpenOutput output(surface());
-    SetOutputAvailable(false);
+    setOutputAvailable(false);
     SetTextCursor(surface(), 7, 7);
     ScreenPrintf(surface(), L"ignored");
-    SetOutputAvailable(true);
+    setOutputAvailable(true);
     int32_t column = -1, row = -1;
     GetTextCursor(surface(), &column, &row);
     EXPECT_EQ(column, 0);
@@ -169,7 +169,7 @@ namespace {
 RECT paintedClip{};
 
 template <typename Base> struct ClipRecorder : Base {
-    int32_t PaintContent(DrawSurface*, const RECT& clipBox, bool, int32_t) override {
+    int32_t paintContent(DrawSurface*, const RECT& clipBox, bool, int32_t) override {
         paintedClip = clipBox;
         return 0;
     }

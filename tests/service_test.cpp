@@ -71,19 +71,19 @@ class ServiceStart : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(runServerTool(L"--install --version 2718"), 0u);
-        manager_.reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
-        ASSERT_TRUE(manager_);
-        service_.reset(OpenServiceW(manager_.get(), plwire::kServiceName, SERVICE_ALL_ACCESS));
-        ASSERT_TRUE(service_);
-        ASSERT_EQ(waitForServiceState(service_.get(), SERVICE_STOPPED, 100),
+        manager.reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+        ASSERT_TRUE(manager);
+        service.reset(OpenServiceW(manager.get(), plwire::kServiceName, SERVICE_ALL_ACCESS));
+        ASSERT_TRUE(service);
+        ASSERT_EQ(waitForServiceState(service.get(), SERVICE_STOPPED, 100),
                   static_cast<DWORD>(SERVICE_STOPPED));
     }
     void TearDown() override {
         PL_UnInit();
         SERVICE_STATUS status{};
-        ControlService(service_.get(), SERVICE_CONTROL_STOP, &status);
-        waitForServiceState(service_.get(), SERVICE_STOPPED, 10000);
-        service_.reset();
+        ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+        waitForServiceState(service.get(), SERVICE_STOPPED, 10000);
+        service.reset();
         EXPECT_EQ(runServerTool(L"--uninstall"), 0u);
     }
     static std::string control(const char* line) {
@@ -92,13 +92,13 @@ class ServiceStart : public ::testing::Test {
         return reply;
     }
 
-    plwin::UniqueServiceHandle manager_;
-    plwin::UniqueServiceHandle service_;
+    plwin::UniqueServiceHandle manager;
+    plwin::UniqueServiceHandle service;
 };
 
 TEST_F(ServiceStart, InitStartsAStoppedServiceAndConnects) {
     EXPECT_EQ(PL_Init(nullptr), 0);
-    EXPECT_EQ(waitForServiceState(service_.get(), SERVICE_RUNNING, 1000),
+    EXPECT_EQ(waitForServiceState(service.get(), SERVICE_RUNNING, 1000),
               static_cast<DWORD>(SERVICE_RUNNING));
     EXPECT_EQ(PL_GetSvrVersion(), 2718);
     const std::string clients = control("clients"); // one client, numbered by the server's start
@@ -109,8 +109,8 @@ TEST_F(ServiceStart, InitStartsAStoppedServiceAndConnects) {
 }
 
 TEST_F(ServiceStart, RunningServiceIsNotWaitedFor) {
-    ASSERT_TRUE(StartServiceW(service_.get(), 0, nullptr));
-    ASSERT_EQ(waitForServiceState(service_.get(), SERVICE_RUNNING, 10000),
+    ASSERT_TRUE(StartServiceW(service.get(), 0, nullptr));
+    ASSERT_EQ(waitForServiceState(service.get(), SERVICE_RUNNING, 10000),
               static_cast<DWORD>(SERVICE_RUNNING));
     for (int i = 0; i < 50 && control("ping") != "OK"; ++i) Sleep(100);
     // Up as a service, but not serving: the start fails as "already running", so the library

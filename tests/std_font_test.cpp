@@ -16,14 +16,14 @@ namespace {
 class DialogRecorder {
   public:
     DialogRecorder() noexcept {
-        current_ = this;
+        current = this;
         cbt_ = SetWindowsHookExW(WH_CBT, cbt, nullptr, GetCurrentThreadId());
         calls_ = SetWindowsHookExW(WH_CALLWNDPROC, calls, nullptr, GetCurrentThreadId());
     }
     ~DialogRecorder() {
         if (cbt_ != nullptr) UnhookWindowsHookEx(cbt_);
         if (calls_ != nullptr) UnhookWindowsHookEx(calls_);
-        current_ = nullptr;
+        current = nullptr;
     }
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
@@ -41,26 +41,26 @@ class DialogRecorder {
     }
     static LRESULT CALLBACK cbt(int code, WPARAM wParam, LPARAM lParam) {
         const auto window = reinterpret_cast<HWND>(wParam);
-        if (code == HCBT_CREATEWND && isDialog(window)) ++current_->created;
-        if (code == HCBT_DESTROYWND && isDialog(window)) ++current_->destroyed;
+        if (code == HCBT_CREATEWND && isDialog(window)) ++current->created;
+        if (code == HCBT_DESTROYWND && isDialog(window)) ++current->destroyed;
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     static LRESULT CALLBACK calls(int code, WPARAM wParam, LPARAM lParam) {
         const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam &&
             isDialog(message->hwnd)) {
-            ++current_->shown;
+            ++current->shown;
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static inline DialogRecorder* current_ = nullptr;
+    static inline DialogRecorder* current = nullptr;
     HHOOK cbt_ = nullptr;
     HHOOK calls_ = nullptr;
 };
 
 TEST(StdFont, IsACopyOfTheTemplateFontMadeOnce) {
-    EXPECT_TRUE(StdFontPending());
+    EXPECT_TRUE(stdFontPending());
     EXPECT_EQ(GetStdFont(), nullptr);
     {
         DialogRecorder recorder;
@@ -70,7 +70,7 @@ TEST(StdFont, IsACopyOfTheTemplateFontMadeOnce) {
         EXPECT_EQ(recorder.destroyed, 1);
         EXPECT_EQ(recorder.shown, 0);
     }
-    EXPECT_FALSE(StdFontPending());
+    EXPECT_FALSE(stdFontPending());
     const HFONT font = GetStdFont();
     ASSERT_NE(font, nullptr);
 

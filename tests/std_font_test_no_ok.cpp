@@ -10,8 +10,8 @@
 
 namespace {
 
-int g_dialogsCreated = 0;
-int g_dialogsDestroyed = 0;
+int dialogsCreated = 0;
+int dialogsDestroyed = 0;
 
 bool isDialog(HWND window) {
     wchar_t name[16] = {};
@@ -21,25 +21,25 @@ bool isDialog(HWND window) {
 
 LRESULT CALLBACK countDialogs(int code, WPARAM wParam, LPARAM lParam) {
     const auto window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_CREATEWND && isDialog(window)) ++g_dialogsCreated;
-    if (code == HCBT_DESTROYWND && isDialog(window)) ++g_dialogsDestroyed;
+    if (code == HCBT_CREATEWND && isDialog(window)) ++dialogsCreated;
+    if (code == HCBT_DESTROYWND && isDialog(window)) ++dialogsDestroyed;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST(StdFontWithoutOk, StaysNullAndIsNotTriedAgain) {
     const HHOOK hook = SetWindowsHookExW(WH_CBT, countDialogs, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    EXPECT_TRUE(StdFontPending());
+    EXPECT_TRUE(stdFontPending());
 
     EnsureStdFont();
     EXPECT_EQ(GetStdFont(), nullptr);
-    EXPECT_FALSE(StdFontPending());
-    EXPECT_EQ(g_dialogsCreated, 1);
-    EXPECT_EQ(g_dialogsDestroyed, 1);
+    EXPECT_FALSE(stdFontPending());
+    EXPECT_EQ(dialogsCreated, 1);
+    EXPECT_EQ(dialogsDestroyed, 1);
 
     EnsureStdFont();
     EXPECT_EQ(GetStdFont(), nullptr);
-    EXPECT_EQ(g_dialogsCreated, 1);
+    EXPECT_EQ(dialogsCreated, 1);
     UnhookWindowsHookEx(hook);
 }
 

@@ -33,6 +33,11 @@ struct ClientState {
 
     // The callback, the relay window and its message live in the published delivery record
     // (subscription.h), so that the listener takes them in one step.
+    // The handles keep the names this record has always given them; everywhere else in the
+    // library each object has one plain name: hCommMap is the request area, hEvReq and hEvEnd
+    // the request and reply events, hAppEvent the client event, hAppError the notification area
+    // (plwire::kNotificationAreaFormat names it, Requester and the listener hold copies of it
+    // as notificationArea).
     plwin::UniqueHandle hCommMap;
     plwin::UniqueHandle hEvReq;
     plwin::UniqueHandle hEvEnd;

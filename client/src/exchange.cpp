@@ -9,7 +9,6 @@
 #include "trace.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cinttypes>
 #include <cstdint>
@@ -17,18 +16,6 @@
 
 namespace pl2 {
 namespace {
-
-constexpr std::array<std::uint8_t, 14> kBudgets = {
-    10,  // 0 handshake
-    100, // 1 disconnect
-    1,   1,
-    100, // 4 refresh
-    1,   // 5 relay window
-    1,   1, 1, 1, 1,
-    1, // 11 server version
-    1, // 12 end server
-    1, // 13 restart
-};
 
 // The client's alive counter, read at every one-second step of a wait: a server that has not
 // changed it for kServerSilentMs, or has written 0, is gone, whatever the listener is doing.
@@ -131,7 +118,20 @@ std::int32_t exchangeOwned(const CommonHandlesCopy& common, const Requester& req
 } // namespace
 
 std::uint8_t replyBudget(std::uint32_t command) noexcept {
-    return command < kBudgets.size() ? kBudgets[command] : 1;
+    switch (command) {
+    case plwire::kCmdHandshake:
+        return 10;
+    case plwire::kCmdDisconnect:
+        return 100;
+    case plwire::kCmdRefresh:
+        return 100;
+    case plwire::kCmdRelayWindow:
+    case plwire::kCmdServerVersion:
+    case plwire::kCmdEndServer:
+    case plwire::kCmdRestart:
+    default:
+        return 1; // and every command this library does not know by name
+    }
 }
 
 Requester currentRequester() noexcept {
@@ -162,13 +162,13 @@ std::int32_t exchangeAs(const Requester& requester, const void* dataIn, std::uin
     // its owner ended in.
     const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
     switch (owned.outcome()) {
-    case plwin::MutexWait::owned:
+    case plwin::MutexWait::kOwned:
         return exchangeOwned(common, requester, dataIn, dataInLen, dataOut, capacity, command,
                              param, budget, lossesAtStart);
-    case plwin::MutexWait::timedOut:
+    case plwin::MutexWait::kTimedOut:
         return kMutexTimeout;
-    case plwin::MutexWait::abandoned:
-    case plwin::MutexWait::failed:
+    case plwin::MutexWait::kAbandoned:
+    case plwin::MutexWait::kFailed:
         break;
     }
     trace("mutexWait=%d err=%d", static_cast<int>(owned.waitResult()),

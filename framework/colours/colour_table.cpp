@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kBrushCount = kFixedColourCount + kSystemColourCount;
 
-std::array<plwin::UniqueBrush, kBrushCount> g_brushes;
+std::array<plwin::UniqueBrush, kBrushCount> brushes;
 
-// Position in g_brushes, or -1 for an index without a cached brush.
+// Position in brushes, or -1 for an index without a cached brush.
 constexpr int brushSlot(int index) noexcept {
     if (index >= 0 && index < kFixedColourCount) return index;
     if (index >= kSystemColourFirst && index < kSystemColourFirst + kSystemColourCount)
@@ -28,16 +28,16 @@ constexpr int tableIndexOfSlot(int slot) noexcept {
 
 HBRUSH GetColourBrush(int index) noexcept {
     int slot = brushSlot(index);
-    return slot < 0 ? nullptr : g_brushes[slot].get();
+    return slot < 0 ? nullptr : brushes[slot].get();
 }
 
 void ReloadSystemColours() noexcept {
     for (int n = 0; n < kSystemColourCount; ++n)
         SetColour(kSystemColourFirst + n, ::GetSysColor(n));
     for (int slot = 0; slot < kBrushCount; ++slot)
-        g_brushes[slot].reset(::CreateSolidBrush(GetColour(tableIndexOfSlot(slot))));
+        brushes[slot].reset(::CreateSolidBrush(GetColour(tableIndexOfSlot(slot))));
 }
 
-void DeleteColourBrushes() noexcept {
-    for (plwin::UniqueBrush& brush : g_brushes) brush.reset();
+void deleteColourBrushes() noexcept {
+    for (plwin::UniqueBrush& brush : brushes) brush.reset();
 }

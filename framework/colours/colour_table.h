@@ -1,6 +1,6 @@
 // The colour table for Win32 code: the pure table of colour_values.h plus one cached solid brush
 // for each text-mode colour (0..15) and each system colour (258..285). Start-up calls
-// ReloadSystemColours, WM_SYSCOLORCHANGE calls it again, application exit DeleteColourBrushes.
+// ReloadSystemColours, WM_SYSCOLORCHANGE calls it again, application exit deleteColourBrushes.
 #pragma once
 
 #include "colour_values.h"
@@ -18,4 +18,4 @@ static_assert(sizeof(COLORREF) == sizeof(ColourRef));
 void ReloadSystemColours() noexcept;
 
 // Deletes every cached brush; GetColourBrush answers null until the next ReloadSystemColours.
-void DeleteColourBrushes() noexcept;
+void deleteColourBrushes() noexcept;

@@ -10,7 +10,7 @@ using ColourTable = std::array<ColourRef, kColourCount>;
 
 // Entries 258..285 stay black until the system colours are loaded.
 constexpr ColourTable makeInitialTable() noexcept {
-    constexpr ColourRef palette[256] = {
+    constexpr ColourRef kPalette[256] = {
         // the 16 text-mode colours
         0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, // 0
         0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF, // 8
@@ -48,13 +48,13 @@ constexpr ColourTable makeInitialTable() noexcept {
         0xB6B6B6, 0xBCBCBC, 0xC2C2C2, 0xC8C8C8, 0xCECECE, 0xD4D4D4, 0xDADADA, 0xE0E0E0, // 248
     };
     ColourTable table{};
-    for (int i = 0; i < 256; ++i) table[i] = palette[i];
+    for (int i = 0; i < 256; ++i) table[i] = kPalette[i];
     table[kNeutralGreyIndex] = kNeutralGrey;
     table[kCheckedColourIndex] = kInitialCheckedColour;
     return table;
 }
 
-constinit ColourTable g_colours = makeInitialTable();
+constinit ColourTable colours = makeInitialTable();
 
 // Unsigned, so negative indexes fall outside as well.
 constexpr bool inTable(int index) noexcept {
@@ -64,13 +64,13 @@ constexpr bool inTable(int index) noexcept {
 } // namespace
 
 ColourRef GetColour(int index) noexcept {
-    return inTable(index) ? g_colours[index] : kColourWhite;
+    return inTable(index) ? colours[index] : kColourWhite;
 }
 
 ColourRef SetColour(int index, ColourRef colour) noexcept {
     if (index < kFixedColourCount || index >= kColourCount) return kColourRefused;
-    ColourRef previous = g_colours[index];
-    g_colours[index] = colour;
+    ColourRef previous = colours[index];
+    colours[index] = colour;
     return previous;
 }
 
@@ -82,6 +82,6 @@ ColourRef ResolveColour(ColorCode code) noexcept {
     return isTableReference(code) ? GetColour(static_cast<int>(code - kColourCodeBase)) : code;
 }
 
-void ApplyLowColourGrey(int bitsPerPixel) noexcept {
+void applyLowColourGrey(int bitsPerPixel) noexcept {
     if (bitsPerPixel <= 16) SetColour(kNeutralGreyIndex, kLowColourGrey);
 }

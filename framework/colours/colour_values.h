@@ -61,4 +61,4 @@ void SetCheckedColour(ColourRef colour) noexcept;
 // Entry 256 for a display of the given depth: the neutral grey dithers on 16 bits or fewer, so it
 // becomes a light grey there. A deeper display leaves the entry alone: a program may have chosen
 // its own colour, and the light grey stays once set.
-void ApplyLowColourGrey(int bitsPerPixel) noexcept;
+void applyLowColourGrey(int bitsPerPixel) noexcept;

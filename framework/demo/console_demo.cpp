@@ -6,6 +6,7 @@
 // With "--painted NAME" it sets the named event at its first paint (for the start-up benchmark);
 // with "--dialog" it opens the sample dialog at once, without the menu.
 #include "program.h"
+#include "demo_resource.h"
 #include "demo_showcase.h"
 #include "events.h"
 #include "runtime_state.h"
@@ -14,14 +15,14 @@
 
 #include <cwchar>
 
-const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS | AS_BLACK_VIEW;
+const uint32_t AppStyle = kAppStyleStatusBar | kAppStyleDoubleClicks | kAppStyleBlackView;
 const wchar_t* const ProgramName = L"ConsoleDemo";
 const ToolbarSpec* const ToolbarDescription = nullptr;
 
 namespace {
 
-constexpr uint32_t kColourCommand = 100;
-constexpr uint32_t kSampleDialogCommand = 101;
+constexpr uint32_t kColourCommand = ID_COLOURFUL;
+constexpr uint32_t kSampleDialogCommand = ID_SAMPLE_DIALOG;
 constexpr int kFirstEchoRow = 5;
 
 bool colourful = true;
@@ -59,7 +60,7 @@ void drawHeader(DrawSurface* s) {
 // Runs from the frame's command handling, inside the main routine's wait: the dialog's modal loop
 // keeps the window alive, and keys typed meanwhile wait in the queue for the main routine.
 void openSampleDialog(DrawSurface* s) {
-    if (EditSampleValues(sample) == IDOK) drawHeader(s);
+    if (editSampleValues(sample) == IDOK) drawHeader(s);
 }
 
 void echoKey(DrawSurface* s, int code) {
@@ -75,10 +76,10 @@ void echoKey(DrawSurface* s, int code) {
 
 // The wait handler: echoes keys and ends the wait once the close command has come.
 int32_t onEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (ShowcaseEvent(event, CurrentSurface)) return EVENT_HANDLED;
-    if (event->type == ET_KEY) echoKey(CurrentSurface, event->code);
-    return EVENT_HANDLED;
+    if (QuitRequested) return kEventStop;
+    if (showcaseEvent(event, CurrentSurface)) return kEventHandled;
+    if (event->type == kEventKey) echoKey(CurrentSurface, event->code);
+    return kEventHandled;
 }
 
 } // namespace
@@ -97,11 +98,11 @@ int32_t ProgramPreInit(int argc, wchar_t** argv) {
 int32_t ProgramMain(int, wchar_t**) {
     DrawSurface* s = CurrentSurface;
     BeginOutput(s);
-    StartShowcase(CurrentScreen);
+    startShowcase(CurrentScreen);
     drawHeader(s);
     if (dialogAtStart) openSampleDialog(s);
     WaitEvents(onEvent, 0);
-    EndShowcase();
+    endShowcase();
     EndOutput(s);
     if (paintedEvent) CloseHandle(paintedEvent);
     return 0;
@@ -111,14 +112,14 @@ void ProgramScroll(int, int32_t, int32_t) {}
 
 int32_t ProgramPaint(DrawSurface* surface, const RECT&, bool, int32_t) {
     drawHeader(surface);
-    PaintShowcase(surface);
+    paintShowcase(surface);
     if (paintedEvent) SetEvent(paintedEvent);
     return 0;
 }
 
 void ProgramCommand(uint32_t code) {
-    if (code == CMD_CHOSEN + kColourCommand) colourful = !colourful;
-    if (code == CMD_CHOSEN + kSampleDialogCommand) openSampleDialog(CurrentSurface);
+    if (code == kCommandChosen + kColourCommand) colourful = !colourful;
+    if (code == kCommandChosen + kSampleDialogCommand) openSampleDialog(CurrentSurface);
 }
 
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
@@ -127,7 +128,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
                               : id == kSampleDialogCommand ? L"Edit the sample values"
                               : id == CloseCommandId       ? L"End the demo"
                                                            : L"";
-        swprintf(text, COMMAND_TEXT_CHARS, L"%ls", help);
+        swprintf(text, kCommandTextChars, L"%ls", help);
     }
-    return id == kColourCommand && colourful ? CS_CHECKED : 0;
+    return id == kColourCommand && colourful ? kCommandChecked : 0;
 }

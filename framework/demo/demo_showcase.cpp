@@ -6,7 +6,7 @@
 #include "panel_bar.h"
 #include "runtime_state.h"
 #include "simple_app.h"
-#include "text_menu.h"
+#include "menu_builder.h"
 #include "text_output.h"
 
 #include <cmath>
@@ -22,14 +22,14 @@ constexpr double kPi = 3.141592653589793;
 
 // Command names of the text menu and the main frame's routing for everything else.
 int32_t demoCommands(ScreenWindow* screen, uint32_t code, intptr_t value) {
-    if (code == CMD_RESOLVE_NAME) {
+    if (code == kCommandResolveName) {
         const auto* name = reinterpret_cast<const wchar_t*>(value);
         if (wcscmp(name, L"Redraw") == 0) return kRedrawCommand;
         if (wcscmp(name, L"Quit") == 0) return CloseCommandId;
         return 0;
     }
-    if (code == CMD_MENU_ITEM_FLAGS) return 0;
-    if (code == CMD_CHOSEN + kRedrawCommand && CurrentView) {
+    if (code == kCommandMenuItemFlags) return 0;
+    if (code == kCommandChosen + kRedrawCommand && CurrentView) {
         CurrentView->Invalidate();
         return 1;
     }
@@ -38,8 +38,8 @@ int32_t demoCommands(ScreenWindow* screen, uint32_t code, intptr_t value) {
 
 // A ruler of millimetre ticks along the top panel.
 struct RulerPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
-        SetPen(s, -1, PM_COPY, RGB(40, 40, 90), 0);
+    void paintContent(DrawSurface* s, const RECT&) override {
+        SetPen(s, -1, kPenModeCopy, RGB(40, 40, 90), 0);
         SetPenStyle(s, PS_SOLID);
         for (int x = s->left + 4, i = 0; x < s->right; x += 8, ++i) {
             DrawLine(s, x, s->bottom + 2, x, s->bottom + (i % 5 == 0 ? 14 : 7));
@@ -49,9 +49,9 @@ struct RulerPanel : CPanelBar {
 
 // A column of circles of growing size down the left panel.
 struct ToolPanel : CPanelBar {
-    void PaintContent(DrawSurface* s, const RECT&) override {
+    void paintContent(DrawSurface* s, const RECT&) override {
         SetWorldFromArea(s);
-        SetPen(s, -1, PM_COPY, RGB(0, 110, 0), 0);
+        SetPen(s, -1, kPenModeCopy, RGB(0, 110, 0), 0);
         const WorldMapping& m = s->world;
         double cx = (m.xMin + m.xMax) / 2.0;
         double y = m.yMax - 3.0;
@@ -77,25 +77,25 @@ PixelPoint bandAnchor(const DrawSurface* s) {
 void drawBand(DrawSurface* s) {
     PixelPoint a = bandAnchor(s);
     BeginOutput(s);
-    SetPen(s, -1, PM_XOR, RGB(255, 255, 0), 0);
+    SetPen(s, -1, kPenModeXor, RGB(255, 255, 0), 0);
     SetPenStyle(s, PS_SOLID);
     DrawLine(s, a.x, a.y, band.x, band.y);
-    SetDrawMode(s, PM_COPY);
+    SetDrawMode(s, kPenModeCopy);
     EndOutput(s);
 }
 
 } // namespace
 
-void StartShowcase(ScreenWindow* view) {
+void startShowcase(ScreenWindow* view) {
     if (MainScreen) SetMenuFromText(MainScreen, kMenuFile, kMenuName, demoCommands, 0);
     if (!view) return;
     ruler = std::make_unique<RulerPanel>();
     tools = std::make_unique<ToolPanel>();
-    if (!CreatePanel(ruler.get(), view, 0, 1, 22, PANEL_TOP | PANEL_RAISED)) ruler.reset();
-    if (!CreatePanel(tools.get(), view, 0, 2, 64, PANEL_LEFT | PANEL_SUNKEN)) tools.reset();
+    if (!CreatePanel(ruler.get(), view, 0, 1, 22, kPanelTop | kPanelRaised)) ruler.reset();
+    if (!CreatePanel(tools.get(), view, 0, 2, 64, kPanelLeft | kPanelSunken)) tools.reset();
 }
 
-void PaintShowcase(DrawSurface* s) {
+void paintShowcase(DrawSurface* s) {
     if (!s || !s->state) return;
     band.shown = false; // the paint covered it
     SetWorldFromArea(s);
@@ -113,28 +113,28 @@ void PaintShowcase(DrawSurface* s) {
                  {0, PS_DOT, RGB(120, 255, 120)},   {0, PS_DASHDOT, RGB(255, 120, 255)}};
     double y = top;
     for (const auto& l : lines) {
-        SetPen(s, -1, PM_COPY, l.colour, l.halfWidth);
+        SetPen(s, -1, kPenModeCopy, l.colour, l.halfWidth);
         SetPenStyle(s, l.style);
         double xy[] = {left, y, left + (right - left) * 0.45, y};
-        DrawWorldPolyline(s, xy, 2);
+        drawWorldPolyline(s, xy, 2);
         y -= (top - bottom) / 8.0;
     }
     SetPenStyle(s, PS_SOLID);
-    SetPen(s, -1, PM_COPY, RGB(0, 220, 220), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(0, 220, 220), 0);
     double cx = left + (right - left) * 0.72, cy = (top + bottom) / 2.0;
     for (double r = (top - bottom) * 0.1; r < (top - bottom) * 0.45; r *= 1.6) {
         DrawCircleArc(s, cx, cy, r, 0, 0);
     }
-    SetPen(s, -1, PM_COPY, RGB(255, 160, 60), 1);
+    SetPen(s, -1, kPenModeCopy, RGB(255, 160, 60), 1);
     DrawEllipseArc(s, cx, cy, (right - left) * 0.25, (top - bottom) * 0.2, kPi / 8, 0, 0);
-    SetPen(s, -1, PM_COPY, RGB(255, 255, 255), 0);
+    SetPen(s, -1, kPenModeCopy, RGB(255, 255, 255), 0);
     PixelPoint a = worldToPixel(m, left - 1.0, bottom - 1.0);
     PixelPoint b = worldToPixel(m, right + 1.0, top + 1.0);
-    DrawFrame(s, PixelRect{a.x, a.y, b.x, b.y}, PM_COPY, 8, 15);
+    DrawFrame(s, PixelRect{a.x, a.y, b.x, b.y}, kPenModeCopy, 8, 15);
 }
 
-bool ShowcaseEvent(const Event* event, DrawSurface* s) {
-    if (!event || event->type != ET_POINTER || !s || !s->state) return false;
+bool showcaseEvent(const Event* event, DrawSurface* s) {
+    if (!event || event->type != kEventPointer || !s || !s->state) return false;
     if (band.shown) drawBand(s); // XOR again: the old band goes
     band.shown = false;
     if (event->code < 0) return true; // the pointer left the window
@@ -145,7 +145,7 @@ bool ShowcaseEvent(const Event* event, DrawSurface* s) {
     return true;
 }
 
-void EndShowcase() {
+void endShowcase() {
     ruler.reset();
     tools.reset();
 }

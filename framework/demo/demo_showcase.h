@@ -8,10 +8,10 @@
 
 // Puts the text menu on the main frame and the panels into the view (call once the main routine
 // runs, with output open on the view's surface).
-void StartShowcase(ScreenWindow* view);
+void startShowcase(ScreenWindow* view);
 // Draws the figure on the surface (from the view's paint and at start).
-void PaintShowcase(DrawSurface* surface);
+void paintShowcase(DrawSurface* surface);
 // Lets the rubber band follow pointer events; true when the event was one.
-bool ShowcaseEvent(const Event* event, DrawSurface* surface);
+bool showcaseEvent(const Event* event, DrawSurface* surface);
 // Takes the panels down before the view goes.
-void EndShowcase();
+void endShowcase();

@@ -89,7 +89,7 @@ int32_t CSampleDlg::OnEvent(int32_t controlId, DlgEvent& event) {
     }
 }
 
-int32_t EditSampleValues(SampleValues& values) noexcept {
+int32_t editSampleValues(SampleValues& values) noexcept {
     SampleValues working = values;
     CSampleDlg dialog(working);
     const int32_t result = dialog.RunModal(0);

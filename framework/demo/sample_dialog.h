@@ -28,7 +28,7 @@ struct SampleValues {
 
 class CSampleDlg : public CZentDlg {
   public:
-    // The dialog edits the record in place; EditSampleValues below gives it a copy.
+    // The dialog edits the record in place; editSampleValues below gives it a copy.
     explicit CSampleDlg(SampleValues& values) noexcept;
     int32_t OnEvent(int32_t controlId, DlgEvent& event) override;
 
@@ -42,4 +42,4 @@ class CSampleDlg : public CZentDlg {
 
 // Runs the dialog on a copy, so that Cancel leaves the values as they were even though bound
 // fields are read back as the user leaves them; answers the dialog's result (IDOK when taken).
-int32_t EditSampleValues(SampleValues& values) noexcept;
+int32_t editSampleValues(SampleValues& values) noexcept;

@@ -11,10 +11,10 @@ constexpr int kEntryTextCapacity = 1026;
 
 } // namespace
 
-bool EnterCharacterCode(DlgContext& context, int base) noexcept {
+bool enterCharacterCode(DlgContext& context, int base) noexcept {
     if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0) return false;
     const HWND focus = ::GetFocus();
-    const HWND dialog = DialogWindow(context);
+    const HWND dialog = dialogWindow(context);
     if (focus == nullptr || dialog == nullptr) return false;
     HWND field = focus;
     if (const HWND parent = ::GetAncestor(focus, GA_PARENT);
@@ -24,7 +24,7 @@ bool EnterCharacterCode(DlgContext& context, int base) noexcept {
     const int32_t id = ::GetDlgCtrlID(field);
     const FieldEntry* entry = context.find(id);
     if (entry == nullptr || !entry->has(FieldOption::EditCapable) ||
-        FocusOwnerContext(context).currentField != id) {
+        focusOwnerContext(context).currentField != id) {
         return false;
     }
     DWORD start = 0, end = 0;
@@ -32,7 +32,7 @@ bool EnterCharacterCode(DlgContext& context, int base) noexcept {
                    reinterpret_cast<LPARAM>(&end));
     wchar_t text[kEntryTextCapacity] = L"";
     const int length = ::GetWindowTextW(focus, text, kEntryTextCapacity);
-    const CodeEntry code = FindCodeEntry(
+    const CodeEntry code = findCodeEntry(
         std::wstring_view(text, static_cast<size_t>(length > 0 ? length : 0)), start, end, base);
     if (code.convertible) {
         const wchar_t replacement[2] = {static_cast<wchar_t>(code.code), L'\0'};

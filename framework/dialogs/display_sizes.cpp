@@ -13,8 +13,8 @@
 
 namespace {
 
-constinit double g_mmPerPixelX = 0.1;
-constinit double g_mmPerPixelY = 0.1;
+constinit double mmPerPixelX = 0.1;
+constinit double mmPerPixelY = 0.1;
 
 // Fixed by the record format: a longer name or data ends the enumeration rather than being read.
 constexpr DWORD kNameBufferChars = 20;
@@ -67,15 +67,15 @@ void MeasureDisplay() noexcept {
                     ::GetDeviceCaps(screen.get(), VERTSIZE)};
     const SizePair resolution{::GetDeviceCaps(screen.get(), HORZRES),
                               ::GetDeviceCaps(screen.get(), VERTRES)};
-    ApplyLowColourGrey(::GetDeviceCaps(screen.get(), BITSPIXEL));
+    applyLowColourGrey(::GetDeviceCaps(screen.get(), BITSPIXEL));
     // A display without pixels has no factor; keep the last good one rather than divide by zero.
     if (resolution.width <= 0 || resolution.height <= 0) return;
     applyNearestRecord(resolution, sizeMm);
-    g_mmPerPixelX = static_cast<double>(sizeMm.width) / resolution.width;
-    g_mmPerPixelY = static_cast<double>(sizeMm.height) / resolution.height;
+    mmPerPixelX = static_cast<double>(sizeMm.width) / resolution.width;
+    mmPerPixelY = static_cast<double>(sizeMm.height) / resolution.height;
 }
 
 void GetMmPerPixel(double* x, double* y) noexcept {
-    if (x != nullptr) *x = g_mmPerPixelX;
-    if (y != nullptr) *y = g_mmPerPixelY;
+    if (x != nullptr) *x = mmPerPixelX;
+    if (y != nullptr) *y = mmPerPixelY;
 }

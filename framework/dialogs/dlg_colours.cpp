@@ -55,7 +55,7 @@ HBRUSH staticBrush(DlgContext& context, const FieldEntry* entry, HDC dc, HWND co
     ::SetBkMode(dc, TRANSPARENT);
     RECT own{};
     ::GetWindowRect(control, &own);
-    const PageBrushAt page = PageBrushUnder(context, own);
+    const PageBrushAt page = pageBrushUnder(context, own);
     if (page.brush != nullptr) {
         RECT tab{};
         ::GetWindowRect(page.tab, &tab);
@@ -70,7 +70,7 @@ HBRUSH staticBrush(DlgContext& context, const FieldEntry* entry, HDC dc, HWND co
 void CZentDlg::SetItemColors(int32_t controlId, uint32_t colours, bool redraw) noexcept {
     FieldEntry* entry = context_.find(controlId);
     if (entry == nullptr) return;
-    ApplyDefaultColours(context_, *entry);
+    applyDefaultColours(context_, *entry);
     if ((entry->aux & kAuxTransparent) != 0) entry->backColour = kTransparentColourCode;
     const auto text = static_cast<uint16_t>(colours >> 16);
     const auto back = static_cast<uint16_t>(colours & 0xFFFF);

@@ -23,7 +23,7 @@ int32_t sendRouted(DlgContext& context, int32_t id, DlgEventCode code, HWND cont
     const EventSurface surface(control, nullptr, 0);
     event.surface = surface.surface();
     if (code == EV_COMMAND || code == EV_DBLCLK) {
-        putCursor(event, control != nullptr ? control : DialogWindow(context), surface);
+        putCursor(event, control != nullptr ? control : dialogWindow(context), surface);
     }
     const int32_t answer = DeliverEvent(context, id, event);
     *mfcDefault = event.mfcDefault & 0xFF;
@@ -51,15 +51,15 @@ int32_t commandEvent(DlgContext& context, const FieldEntry& entry, int32_t id, H
     const bool combo = entry.controlClass == kClassComboBox;
     int32_t result = sendRouted(context, id, EV_COMMAND, control, mfcDefault);
     if (result == kEventDefault) result = combo ? 0 : id;
-    if (result == 0 && !combo && ::IsWindowVisible(DialogWindow(context))) {
-        if (FocusOwnerContext(context).currentField != id)
-            FocusFieldOf(context, FOCUS_CURRENT_FIELD);
+    if (result == 0 && !combo && ::IsWindowVisible(dialogWindow(context))) {
+        if (focusOwnerContext(context).currentField != id)
+            focusFieldOf(context, kFocusCurrentField);
     }
     return result;
 }
 
 void validateCurrent(DlgContext& context, bool refocus) noexcept {
-    DlgContext& owner = FocusOwnerContext(context);
+    DlgContext& owner = focusOwnerContext(context);
     if (owner.currentField != 0) Validate(owner, owner.currentField, refocus);
 }
 
@@ -69,7 +69,7 @@ int32_t DeliverEvent(DlgContext& context, int32_t id, DlgEvent& event) noexcept 
     return context.owner != nullptr ? context.owner->NotifyEvent(id, event) : kEventDefault;
 }
 
-int32_t SendSimpleEvent(DlgContext& context, int32_t id, DlgEventCode code,
+int32_t sendSimpleEvent(DlgContext& context, int32_t id, DlgEventCode code,
                         int32_t value) noexcept {
     DlgEvent event{};
     event.code = code;
@@ -81,7 +81,7 @@ BOOL CZentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const auto id = static_cast<int32_t>(LOWORD(wParam));
     const auto code = static_cast<uint16_t>(HIWORD(wParam));
     // Pages act on the outermost dialog for OK and Cancel.
-    DlgContext& context = id == IDOK || id == IDCANCEL ? OutermostContext(context_) : context_;
+    DlgContext& context = id == IDOK || id == IDCANCEL ? outermostContext(context_) : context_;
     uint32_t mfcDefault = 0;
     const int32_t result =
         routeCommand(context, code, id, reinterpret_cast<HWND>(lParam), &mfcDefault);
@@ -103,43 +103,43 @@ int32_t CZentDlg::routeCommand(DlgContext& context, uint16_t code, int32_t id, H
             temporary.controlClass = kClassCommand; // a menu item or an accelerator
         }
         temporary.id = static_cast<uint16_t>(id);
-        ApplyDefaultColours(context, temporary);
+        applyDefaultColours(context, temporary);
         entry = &temporary;
     }
     if (code == kCbnCloseUp && entry->controlClass == kClassComboBox) {
-        FocusFieldOf(context, FOCUS_CURRENT_FIELD);
+        focusFieldOf(context, kFocusCurrentField);
         return 0;
     }
-    const CommandRow* row = FindCommandRow(code, entry->controlClass);
+    const CommandRow* row = findCommandRow(code, entry->controlClass);
     if (row == nullptr) return 0;
     if (row->mode == CommandMode::Modified) entry->set(FieldOption::Modified);
 
     switch (row->action) {
-    case CommandAction::FocusGained: {
-        MakeLastFocused(context, id);
-        DlgContext& owner = FocusOwnerContext(context);
+    case CommandAction::kFocusGained: {
+        makeLastFocused(context, id);
+        DlgContext& owner = focusOwnerContext(context);
         if (&owner != &context || owner.currentField != id) {
             const bool valid = owner.currentField == 0 || Validate(owner, owner.currentField, true);
-            if (valid && entry->has(FieldOption::EditCapable)) MakeCurrentField(context, id);
+            if (valid && entry->has(FieldOption::EditCapable)) makeCurrentField(context, id);
         }
         return sendRouted(context, id, EV_FOCUS, control, mfcDefault);
     }
-    case CommandAction::Blur:
+    case CommandAction::kBlur:
         return sendRouted(context, id, EV_BLUR, control, mfcDefault);
-    case CommandAction::DropDown:
+    case CommandAction::kDropDown:
         return sendRouted(context, id, EV_DROPDOWN, control, mfcDefault);
-    case CommandAction::EditChange:
+    case CommandAction::kEditChange:
         return sendRouted(context, id, EV_EDITCHANGE, control, mfcDefault);
-    case CommandAction::DoubleClick: {
+    case CommandAction::kDoubleClick: {
         const int32_t answer = sendRouted(context, id, EV_DBLCLK, control, mfcDefault);
         if (answer != kEventDefault) return answer;
         return commandEvent(context, *entry, id, control, mfcDefault);
     }
-    case CommandAction::Command:
+    case CommandAction::kCommand:
         break;
     }
 
-    if (row->mode == CommandMode::Selection) {
+    if (row->mode == CommandMode::kSelection) {
         entry->set(FieldOption::Modified);
         const bool copied =
             entry->has(FieldOption::NoCopySelection) || copySelection(*entry, control);

@@ -17,8 +17,8 @@ class CZentDlg;
 
 // Held by the caller across runs.
 // Control ids that FocusField reads as a place in the dialog tree rather than one control.
-constexpr int32_t FOCUS_LAST_FOCUSED = -1;  // the control that last had the focus
-constexpr int32_t FOCUS_CURRENT_FIELD = -2; // the current field
+constexpr int32_t kFocusLastFocused = -1;  // the control that last had the focus
+constexpr int32_t kFocusCurrentField = -2; // the current field
 
 struct DlgPlacement {
     uint32_t closeTick; // GetTickCount at the end of the run

@@ -70,7 +70,7 @@ void setColours(const FieldEntry& entry, HDC dc) noexcept {
 
 } // namespace
 
-void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) noexcept {
+void drawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) noexcept {
     const FieldEntry* entry = context.find(id);
     if (entry == nullptr) return;
     BitmapState& state = context.bitmap;
@@ -80,7 +80,7 @@ void DrawBitmapFace(DlgContext& context, int32_t id, HDC dc, const RECT& rect) n
     state.y = static_cast<uint16_t>(entry->bmpY);
     state.width = static_cast<uint16_t>(entry->bmpW);
     state.height = static_cast<uint16_t>(entry->bmpH);
-    SendSimpleEvent(context, id, EV_BITMAP);
+    sendSimpleEvent(context, id, EV_BITMAP);
 
     HBITMAP bitmap = state.handle;
     plwin::UniqueBitmap forThisDrawing;
@@ -150,7 +150,7 @@ void CZentDlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
                         (item->itemAction == ODA_FOCUS && entry->has(FieldOption::ListLike));
     if (entire) {
         if (entry->has(FieldOption::BitmapFace)) {
-            DrawBitmapFace(context_, id, item->hDC, rect);
+            drawBitmapFace(context_, id, item->hDC, rect);
         } else {
             setColours(*entry, item->hDC);
         }

@@ -75,7 +75,7 @@ bool CZentDlg::EmbedPage(CZentDlg& parent, int32_t placeId, int32_t parentTabId)
             break;
         }
     }
-    if (context_.parentTabId >= 2) PrepareTabBackgrounds(context_);
+    if (context_.parentTabId >= 2) prepareTabBackgrounds(context_);
     return true;
 }
 
@@ -86,12 +86,12 @@ void CZentDlg::ShowPage(CZentDlg& page) noexcept {
     context_.page = &page;
     if (page.m_hWnd == nullptr) return;
     page.ShowWindow(SW_SHOW);
-    DlgContext& inner = page.Context();
+    DlgContext& inner = page.context();
     if (inner.currentField != 0) {
-        FocusFieldOf(inner, inner.currentField);
+        focusFieldOf(inner, inner.currentField);
     } else if (inner.lastFocused != 0) {
-        FocusFieldOf(inner, inner.lastFocused);
+        focusFieldOf(inner, inner.lastFocused);
     } else {
-        FocusInitialField(inner);
+        focusInitialField(inner);
     }
 }

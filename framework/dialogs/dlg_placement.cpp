@@ -12,17 +12,17 @@ constexpr DWORD kQuickReopenMilliseconds = 1000;
 
 // The main window's rectangle the first time a dialog is placed at the cursor; kept for the
 // rest of the program.
-bool g_haveReference = false;
-RECT g_reference{};
+bool haveReference = false;
+RECT referenceRect{};
 
 const RECT& referenceRectangle() noexcept {
-    if (!g_haveReference) {
+    if (!haveReference) {
         const CWnd* main = AfxGetMainWnd();
         const HWND window =
             main != nullptr && main->m_hWnd != nullptr ? main->m_hWnd : ::GetDesktopWindow();
-        g_haveReference = ::GetWindowRect(window, &g_reference) != FALSE;
+        haveReference = ::GetWindowRect(window, &referenceRect) != FALSE;
     }
-    return g_reference;
+    return referenceRect;
 }
 
 PlaceRect placeRect(const RECT& rect) noexcept {
@@ -54,20 +54,20 @@ void CZentDlg::placeDialog() noexcept {
             parent != nullptr && !::IsIconic(parent) ? parent : ::GetDesktopWindow();
         RECT rect{};
         ::GetWindowRect(around, &rect);
-        const PlacePoint corner = CentreOver(placeRect(rect), width, height);
+        const PlacePoint corner = centreOver(placeRect(rect), width, height);
         moveTo(m_hWnd, corner.x, corner.y);
         return;
     }
     if (placementWord_ != 0) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        PlacePoint corner = PlaceAtCursor(placementWord_, {cursor.x, cursor.y}, width, height);
-        corner = ClampInto(corner, width, height, placeRect(referenceRectangle()));
+        PlacePoint corner = placeAtCursor(placementWord_, {cursor.x, cursor.y}, width, height);
+        corner = clampInto(corner, width, height, placeRect(referenceRectangle()));
         const RECT moved{corner.x, corner.y, corner.x + width, corner.y + height};
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (::GetMonitorInfoW(::MonitorFromRect(&moved, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            corner = ClampInto(corner, width, height, placeRect(monitor.rcWork));
+            corner = clampInto(corner, width, height, placeRect(monitor.rcWork));
         }
         moveTo(m_hWnd, corner.x, corner.y);
         return;

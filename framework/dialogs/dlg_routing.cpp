@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kTipCapacity = 1024;
 
 // Set by a press outside the running dialog, cleared by the release that follows.
-bool g_clickAwayLatch = false;
+bool clickAwayLatch = false;
 
 bool usable(HWND control) noexcept {
     return control != nullptr && ::IsWindowEnabled(control) && ::IsWindowVisible(control);
@@ -25,7 +25,7 @@ bool usable(HWND control) noexcept {
 // The wheel for one dialog's fields: a list box under the cursor scrolls, else the first scroll
 // bar steps. True when one of them took it.
 bool wheelToFields(DlgContext& context, bool forward, POINT cursor) noexcept {
-    const HWND dialog = DialogWindow(context);
+    const HWND dialog = dialogWindow(context);
     for (uint32_t i = 0; i < context.fieldCount; ++i) {
         const FieldEntry& entry = context.fields[i];
         if (entry.controlClass != kClassListBox) continue;
@@ -41,7 +41,7 @@ bool wheelToFields(DlgContext& context, bool forward, POINT cursor) noexcept {
             continue;
         }
         context.scrollCode = forward ? SB_LINEUP : SB_LINEDOWN;
-        SendSimpleEvent(context, entry.id, EV_COMMAND);
+        sendSimpleEvent(context, entry.id, EV_COMMAND);
         return true;
     }
     return false;
@@ -49,7 +49,7 @@ bool wheelToFields(DlgContext& context, bool forward, POINT cursor) noexcept {
 
 // The one bound field a Tab key validates: only when exactly one can take typed text now.
 int32_t singleEditableField(const DlgContext& context) noexcept {
-    const HWND dialog = DialogWindow(context);
+    const HWND dialog = dialogWindow(context);
     int32_t found = 0;
     for (uint32_t i = 0; i < context.fieldCount; ++i) {
         const FieldEntry& entry = context.fields[i];
@@ -63,15 +63,15 @@ int32_t singleEditableField(const DlgContext& context) noexcept {
 }
 
 bool validateTree(DlgContext& context) noexcept {
-    DlgContext& owner = FocusOwnerContext(context);
+    DlgContext& owner = focusOwnerContext(context);
     return owner.currentField == 0 || Validate(owner, owner.currentField, false);
 }
 
 // Ctrl+Tab: the next page of the first tab control (the dialog's, then its parent's) whose tree
 // lets the current field go.
 bool nextTabPage(DlgContext& start) noexcept {
-    for (DlgContext* context = &start; context != nullptr; context = ParentContext(*context)) {
-        const HWND dialog = DialogWindow(*context);
+    for (DlgContext* context = &start; context != nullptr; context = parentContext(*context)) {
+        const HWND dialog = dialogWindow(*context);
         for (uint32_t i = 0; i < context->fieldCount; ++i) {
             const FieldEntry& entry = context->fields[i];
             if (entry.controlClass != kClassTab) continue;
@@ -81,7 +81,7 @@ bool nextTabPage(DlgContext& start) noexcept {
             if (count <= 0) continue;
             const auto current = static_cast<int>(::SendMessageW(tab, TCM_GETCURSEL, 0, 0));
             ::SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>((current + 1) % count), 0);
-            SendSimpleEvent(*context, entry.id, EV_COMMAND);
+            sendSimpleEvent(*context, entry.id, EV_COMMAND);
             return true;
         }
         if ((context->flags & Embedded) == 0) break;
@@ -91,8 +91,8 @@ bool nextTabPage(DlgContext& start) noexcept {
 
 } // namespace
 
-bool DialogClickAway(HWND window, UINT mouseMessage) noexcept {
-    CZentDlg* const dialog = CurrentModalDialog();
+bool dialogClickAway(HWND window, UINT mouseMessage) noexcept {
+    CZentDlg* const dialog = currentModalDialog();
     if (dialog == nullptr || dialog->m_hWnd == nullptr) return false;
     if (window != nullptr && ::GetAncestor(window, GA_ROOT) == dialog->m_hWnd) return false;
     const CWnd* main = AfxGetMainWnd();
@@ -103,16 +103,16 @@ bool DialogClickAway(HWND window, UINT mouseMessage) noexcept {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         if (!lastActive) return false;
-        g_clickAwayLatch = true;
+        clickAwayLatch = true;
         return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (g_clickAwayLatch && lastActive) {
-            g_clickAwayLatch = false;
-            DlgContext& context = dialog->Context();
+        if (clickAwayLatch && lastActive) {
+            clickAwayLatch = false;
+            DlgContext& context = dialog->context();
             if (validateTree(context) &&
-                SendSimpleEvent(OutermostContext(context), 0, EV_CLICKAWAY) == kEventDefault) {
-                SetCurrentModalDialog(nullptr);
+                sendSimpleEvent(outermostContext(context), 0, EV_CLICKAWAY) == kEventDefault) {
+                setCurrentModalDialog(nullptr);
                 dialog->PostMessageW(WM_CLOSE);
             }
         }
@@ -123,7 +123,7 @@ bool DialogClickAway(HWND window, UINT mouseMessage) noexcept {
 }
 
 BOOL CZentDlg::OnSetCursor(HWND window, UINT hitTest, UINT message) {
-    if (DialogClickAway(window, message)) return TRUE;
+    if (dialogClickAway(window, message)) return TRUE;
     return CDialogEx::OnSetCursor(window, hitTest, message);
 }
 
@@ -132,10 +132,10 @@ BOOL CZentDlg::OnMouseWheel(UINT flags, short delta, POINT point) {
     POINT cursor{};
     ::GetCursorPos(&cursor);
     if (wheelToFields(context_, forward, cursor)) return TRUE;
-    if (context_.page != nullptr && wheelToFields(context_.page->Context(), forward, cursor)) {
+    if (context_.page != nullptr && wheelToFields(context_.page->context(), forward, cursor)) {
         return TRUE;
     }
-    if (SendSimpleEvent(context_, 0, forward ? EV_WHEELUP : EV_WHEELDOWN) != kEventDefault) {
+    if (sendSimpleEvent(context_, 0, forward ? EV_WHEELUP : EV_WHEELDOWN) != kEventDefault) {
         return TRUE;
     }
     return CDialogEx::OnMouseWheel(flags, delta, point);
@@ -150,7 +150,7 @@ void CZentDlg::OnHScroll(UINT code, UINT position, HWND scrollBar) {
         context_.scrollPos = trackBar ? static_cast<int16_t>(position)
                                       : static_cast<int32_t>(static_cast<uint16_t>(position));
     }
-    if (id != 0) SendSimpleEvent(context_, id, EV_COMMAND);
+    if (id != 0) sendSimpleEvent(context_, id, EV_COMMAND);
     CDialogEx::OnHScroll(code, position, scrollBar);
 }
 
@@ -169,7 +169,7 @@ BOOL CZentDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             }
             if (header->code == TCN_SELCHANGE) {
                 const bool hadFocus = ::GetFocus() == header->hwndFrom;
-                SendSimpleEvent(context_, entry->id, EV_COMMAND);
+                sendSimpleEvent(context_, entry->id, EV_COMMAND);
                 if (hadFocus) FocusField(entry->id);
             }
         }
@@ -201,7 +201,7 @@ BOOL CZentDlg::PreTranslateMessage(MSG* msg) {
         break;
     case WM_SYSKEYDOWN:
         if ((msg->wParam == 'X' || msg->wParam == 'D') &&
-            EnterCharacterCode(context_, msg->wParam == 'X' ? 16 : 10)) {
+            enterCharacterCode(context_, msg->wParam == 'X' ? 16 : 10)) {
             return TRUE;
         }
         break;
@@ -262,7 +262,7 @@ void CZentDlg::SetToolTip(int32_t controlId, const wchar_t* text) noexcept {
     const HWND control = GetDlgItem(controlId);
     if (control == nullptr || m_hWnd == nullptr) return;
     char16_t trimmed[kTipCapacity];
-    CopyTrimmed(reinterpret_cast<const char16_t*>(text != nullptr ? text : L""), trimmed,
+    copyTrimmed(reinterpret_cast<const char16_t*>(text != nullptr ? text : L""), trimmed,
                 kTipCapacity, true);
     const auto* tip = reinterpret_cast<const wchar_t*>(trimmed);
     if (!context_.tooltip) {

@@ -22,23 +22,23 @@ int32_t helpKeyByDefault() noexcept {
     return 1;
 }
 
-DlgRuntimeHooks g_hooks = {noSurface,   closeNothing, noSpecialKey,    asciiOnly,
-                           hideNothing, showNothing,  helpKeyByDefault};
+DlgRuntimeHooks hooksInForce = {noSurface,   closeNothing, noSpecialKey,    asciiOnly,
+                                hideNothing, showNothing,  helpKeyByDefault};
 
 } // namespace
 
 void setDlgRuntimeHooks(const DlgRuntimeHooks& hooks) noexcept {
-    if (hooks.openSurface) g_hooks.openSurface = hooks.openSurface;
-    if (hooks.closeSurface) g_hooks.closeSurface = hooks.closeSurface;
-    if (hooks.specialKey) g_hooks.specialKey = hooks.specialKey;
-    if (hooks.character) g_hooks.character = hooks.character;
-    if (hooks.hideCross) g_hooks.hideCross = hooks.hideCross;
-    if (hooks.showCross) g_hooks.showCross = hooks.showCross;
-    if (hooks.helpKeyMode) g_hooks.helpKeyMode = hooks.helpKeyMode;
+    if (hooks.openSurface) hooksInForce.openSurface = hooks.openSurface;
+    if (hooks.closeSurface) hooksInForce.closeSurface = hooks.closeSurface;
+    if (hooks.specialKey) hooksInForce.specialKey = hooks.specialKey;
+    if (hooks.character) hooksInForce.character = hooks.character;
+    if (hooks.hideCross) hooksInForce.hideCross = hooks.hideCross;
+    if (hooks.showCross) hooksInForce.showCross = hooks.showCross;
+    if (hooks.helpKeyMode) hooksInForce.helpKeyMode = hooks.helpKeyMode;
 }
 
 const DlgRuntimeHooks& dlgRuntimeHooks() noexcept {
-    return g_hooks;
+    return hooksInForce;
 }
 
 EventSurface::EventSurface(HWND control, HDC dc, int inset) noexcept : control_(control) {
@@ -65,10 +65,10 @@ void EventSurface::open(HDC dc, const RECT& area) noexcept {
     dc_ = dc;
     fontSelected_ = plwin::SelectedObject(
         dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control_, WM_GETFONT, 0, 0)));
-    surface_ = g_hooks.openSurface(control_, dc, area, yMax_);
+    surface_ = hooksInForce.openSurface(control_, dc, area, yMax_);
 }
 
 EventSurface::~EventSurface() {
     // The font goes back, then the context: the members end in that order.
-    if (surface_ != nullptr) g_hooks.closeSurface(surface_);
+    if (surface_ != nullptr) hooksInForce.closeSurface(surface_);
 }

@@ -31,7 +31,7 @@ int severalTabsOf(const DlgContext& context) noexcept {
 // The tab controls a context can lie on: its own (one, or 2101, 2102 and so on with their
 // brushes) and, for an embedded page, its parent's.
 int tabsOf(DlgContext& context, TabRef (&out)[kMaxTabRefs]) noexcept {
-    const HWND dialog = DialogWindow(context);
+    const HWND dialog = dialogWindow(context);
     int count = 0;
     if (context.tabId > 0) {
         out[count++] = {::GetDlgItem(dialog, context.tabId), context.pageBrushes[0].get()};
@@ -43,8 +43,8 @@ int tabsOf(DlgContext& context, TabRef (&out)[kMaxTabRefs]) noexcept {
         }
     }
     if ((context.flags & Embedded) != 0 && context.parentTabId >= 2) {
-        if (DlgContext* parent = ParentContext(context); parent != nullptr) {
-            out[count++] = {::GetDlgItem(DialogWindow(*parent), context.parentTabId),
+        if (DlgContext* parent = parentContext(context); parent != nullptr) {
+            out[count++] = {::GetDlgItem(dialogWindow(*parent), context.parentTabId),
                             parent->pageBrushes[0].get()};
         }
     }
@@ -176,7 +176,7 @@ void takeBackgroundSources(DlgContext& context) noexcept {
 
 } // namespace
 
-LRESULT CALLBACK TabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK tabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
@@ -194,7 +194,7 @@ LRESULT CALLBACK TabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return callOld(window, message, wParam, lParam);
 }
 
-PageBrushAt PageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept {
+PageBrushAt pageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept {
     TabRef tabs[kMaxTabRefs];
     const int count = tabsOf(context, tabs);
     PageBrushAt best{nullptr, nullptr};
@@ -213,7 +213,7 @@ PageBrushAt PageBrushUnder(DlgContext& context, const RECT& screenRect) noexcept
     return best;
 }
 
-plwin::UniqueBrush MakePageBrush(HWND tab) noexcept {
+plwin::UniqueBrush makePageBrush(HWND tab) noexcept {
     RECT outer{};
     if (tab == nullptr || !::GetWindowRect(tab, &outer)) return plwin::UniqueBrush();
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
@@ -233,24 +233,24 @@ plwin::UniqueBrush MakePageBrush(HWND tab) noexcept {
     return plwin::UniqueBrush(::CreatePatternBrush(bits.get()));
 }
 
-void PrepareTabBackgrounds(DlgContext& context) noexcept {
-    const HWND dialog = DialogWindow(context);
+void prepareTabBackgrounds(DlgContext& context) noexcept {
+    const HWND dialog = dialogWindow(context);
     if (context.tabId == -1) {
         const int several = severalTabsOf(context);
         for (int i = 0; i < several; ++i) {
             if (!context.pageBrushes[i]) {
                 context.pageBrushes[i] =
-                    MakePageBrush(::GetDlgItem(dialog, kFirstTabControlId + i));
+                    makePageBrush(::GetDlgItem(dialog, kFirstTabControlId + i));
             }
         }
     } else if (!context.pageBrushes[0]) {
         HWND source = context.tabId > 0 ? ::GetDlgItem(dialog, context.tabId) : nullptr;
         if (source == nullptr && (context.flags & Embedded) != 0 && context.parentTabId >= 2) {
-            if (const DlgContext* parent = ParentContext(context); parent != nullptr) {
-                source = ::GetDlgItem(DialogWindow(*parent), context.parentTabId);
+            if (const DlgContext* parent = parentContext(context); parent != nullptr) {
+                source = ::GetDlgItem(dialogWindow(*parent), context.parentTabId);
             }
         }
-        if (source != nullptr) context.pageBrushes[0] = MakePageBrush(source);
+        if (source != nullptr) context.pageBrushes[0] = makePageBrush(source);
     }
     takeBackgroundSources(context);
 }

@@ -27,7 +27,7 @@ uint8_t classOfWindow(DlgContext& context, HWND window) noexcept {
     wchar_t name[64] = L"";
     const int length = ::GetClassNameW(window, name, 64);
     if (length <= 0) return kClassNone;
-    const uint8_t code = ControlClassOfName(
+    const uint8_t code = controlClassOfName(
         std::u16string_view(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(length)));
     if (code == kClassNone && ::lstrcmpiW(name, UPDOWN_CLASSW) == 0) context.spins.add(window);
     return code;
@@ -57,18 +57,18 @@ void classify(DlgContext& context, FieldEntry& entry, HWND control) noexcept {
             // Attached in data exchange when the button is drawn as a push button.
             entry.button.reset(new (std::nothrow) CMFCButtonEx());
         }
-        if (!DrawnAsPushButton(style)) entry.aux |= kAuxNotPushButton;
-        subclass(context, entry, control, ButtonFieldProcedure);
+        if (!drawnAsPushButton(style)) entry.aux |= kAuxNotPushButton;
+        subclass(context, entry, control, buttonFieldProcedure);
         break;
     case kClassEdit:
         entry.set(FieldOption::EditCapable);
-        subclass(context, entry, control, EditFieldProcedure);
+        subclass(context, entry, control, editFieldProcedure);
         break;
     case kClassComboBox:
         if ((style & 3) != CBS_DROPDOWNLIST) {
             entry.set(FieldOption::EditCapable);
-            if (const HWND edit = ComboEditOf(control); edit != nullptr) {
-                subclass(context, entry, edit, EditFieldProcedure);
+            if (const HWND edit = comboEditOf(control); edit != nullptr) {
+                subclass(context, entry, edit, editFieldProcedure);
             }
         } else {
             entry.set(FieldOption::ListLike);
@@ -78,12 +78,12 @@ void classify(DlgContext& context, FieldEntry& entry, HWND control) noexcept {
         entry.set(FieldOption::ListLike);
         break;
     case kClassTab:
-        subclass(context, entry, control, TabFieldProcedure);
+        subclass(context, entry, control, tabFieldProcedure);
         break;
     default:
         break;
     }
-    ApplyDefaultColours(context, entry);
+    applyDefaultColours(context, entry);
 }
 
 struct Enumeration {
@@ -107,11 +107,11 @@ BOOL CALLBACK visitChild(HWND window, LPARAM parameter) {
 
 } // namespace
 
-HWND DialogWindow(const DlgContext& context) noexcept {
+HWND dialogWindow(const DlgContext& context) noexcept {
     return context.owner != nullptr ? context.owner->m_hWnd : nullptr;
 }
 
-HWND ComboEditOf(HWND combo) noexcept {
+HWND comboEditOf(HWND combo) noexcept {
     const HWND child = ::ChildWindowFromPoint(combo, POINT{4, 4});
     if (child == nullptr || child == combo) return nullptr;
     wchar_t name[16] = L"";
@@ -119,8 +119,8 @@ HWND ComboEditOf(HWND combo) noexcept {
     return ::lstrcmpiW(name, L"Edit") == 0 ? child : nullptr;
 }
 
-void DiscoverFields(DlgContext& context) noexcept {
-    const HWND dialog = DialogWindow(context);
+void discoverFields(DlgContext& context) noexcept {
+    const HWND dialog = dialogWindow(context);
     if (dialog == nullptr) return;
     Enumeration walk{&context, dialog, 0, 0};
     ::EnumChildWindows(dialog, visitChild, reinterpret_cast<LPARAM>(&walk));
@@ -133,7 +133,7 @@ void DiscoverFields(DlgContext& context) noexcept {
     context.fieldCount = walk.count;
 }
 
-void ApplyDefaultColours(const DlgContext& context, FieldEntry& entry) noexcept {
+void applyDefaultColours(const DlgContext& context, FieldEntry& entry) noexcept {
     // On a dialog with a background of its own, texts and the buttons that are not push buttons
     // lie on that background.
     const bool onBackground =
@@ -162,13 +162,13 @@ void ApplyDefaultColours(const DlgContext& context, FieldEntry& entry) noexcept 
     }
 }
 
-void ApplySettings(DlgContext& context) noexcept {
+void applySettings(DlgContext& context) noexcept {
     if (context.settings == nullptr) return;
     for (const FieldSetting* setting = context.settings; (setting->word & 0xFFFF) != 0; ++setting) {
         FieldEntry* entry = context.find(static_cast<int32_t>(setting->word & 0xFFFF));
         if (entry == nullptr) continue;
         if (const auto attribute = static_cast<uint8_t>(setting->word >> 16); attribute != 0) {
-            const SettingColours colours = ColoursOfAttribute(attribute);
+            const SettingColours colours = coloursOfAttribute(attribute);
             entry->textColour = colours.text;
             entry->backColour = colours.back;
         }
@@ -187,7 +187,7 @@ void ApplySettings(DlgContext& context) noexcept {
     }
 }
 
-void ReleaseContext(DlgContext& context) noexcept {
+void releaseContext(DlgContext& context) noexcept {
     context.fields.reset();
     context.fieldCount = 0;
     context.flags &= ~static_cast<uint32_t>(FocusOwner | FocusKeeper);

@@ -15,13 +15,13 @@ constexpr int kMaxTreeDepth = 16;
 
 DlgContext* parentOf(const DlgContext& context) noexcept {
     if ((context.flags & Embedded) == 0) return nullptr;
-    const HWND parent = ::GetAncestor(DialogWindow(context), GA_PARENT);
+    const HWND parent = ::GetAncestor(dialogWindow(context), GA_PARENT);
     auto* dialog = dynamic_cast<CZentDlg*>(CWnd::FromHandlePermanent(parent));
-    return dialog != nullptr ? &dialog->Context() : nullptr;
+    return dialog != nullptr ? &dialog->context() : nullptr;
 }
 
 DlgContext* pageOf(const DlgContext& context) noexcept {
-    return context.page != nullptr ? &context.page->Context() : nullptr;
+    return context.page != nullptr ? &context.page->context() : nullptr;
 }
 
 DlgContext& rootOf(DlgContext& context) noexcept {
@@ -96,29 +96,29 @@ void collectCandidates(DlgContext& context, CandidateList& list, int depth) noex
 
 } // namespace
 
-DlgContext* ParentContext(const DlgContext& context) noexcept {
+DlgContext* parentContext(const DlgContext& context) noexcept {
     return parentOf(context);
 }
 
-DlgContext& FocusOwnerContext(DlgContext& context) noexcept {
+DlgContext& focusOwnerContext(DlgContext& context) noexcept {
     return holderOf(context, FocusOwner);
 }
 
-DlgContext& FocusKeeperContext(DlgContext& context) noexcept {
+DlgContext& focusKeeperContext(DlgContext& context) noexcept {
     return holderOf(context, FocusKeeper);
 }
 
-void MakeCurrentField(DlgContext& context, int32_t id) noexcept {
+void makeCurrentField(DlgContext& context, int32_t id) noexcept {
     takeFlag(context, FocusOwner);
     context.currentField = id;
 }
 
-void MakeLastFocused(DlgContext& context, int32_t id) noexcept {
+void makeLastFocused(DlgContext& context, int32_t id) noexcept {
     takeFlag(context, FocusKeeper);
     context.lastFocused = id;
 }
 
-bool TreeHasLastFocused(const DlgContext& context) noexcept {
+bool treeHasLastFocused(const DlgContext& context) noexcept {
     const DlgContext* node = &context;
     for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
         if (node->lastFocused != 0) return true;
@@ -127,7 +127,7 @@ bool TreeHasLastFocused(const DlgContext& context) noexcept {
     return false;
 }
 
-DlgContext& OutermostContext(DlgContext& context) noexcept {
+DlgContext& outermostContext(DlgContext& context) noexcept {
     return rootOf(context);
 }
 
@@ -140,40 +140,40 @@ bool Validate(DlgContext& context, int32_t id, bool refocus) noexcept {
     // A value the type refuses or corrects has been shown again already: no event for it. A text
     // that is no number at all is refused like the dialog's own refusal.
     switch (ReadField(context, id, true)) {
-    case ReadOutcome::Stored:
+    case ReadOutcome::kStored:
         break;
-    case ReadOutcome::Unreadable:
-        if (refocus) FocusFieldOf(context, id);
+    case ReadOutcome::kUnreadable:
+        if (refocus) focusFieldOf(context, id);
         return false;
     default:
         return true;
     }
-    const int32_t answer = SendSimpleEvent(context, id, EV_CHANGED);
+    const int32_t answer = sendSimpleEvent(context, id, EV_CHANGED);
     WriteField(context, id); // the handler's corrections become visible
     if (answer != 0) return true;
-    if (refocus) FocusFieldOf(context, id);
+    if (refocus) focusFieldOf(context, id);
     return false;
 }
 
-void FocusFieldOf(DlgContext& context, int32_t id) noexcept {
+void focusFieldOf(DlgContext& context, int32_t id) noexcept {
     DlgContext* target = &context;
-    if (id == FOCUS_LAST_FOCUSED) {
-        target = &FocusKeeperContext(context);
+    if (id == kFocusLastFocused) {
+        target = &focusKeeperContext(context);
         id = target->lastFocused;
-    } else if (id == FOCUS_CURRENT_FIELD) {
-        target = &FocusOwnerContext(context);
+    } else if (id == kFocusCurrentField) {
+        target = &focusOwnerContext(context);
         id = target->currentField;
     }
     const FieldEntry* entry = id != 0 ? target->find(id) : nullptr;
     if (entry == nullptr || entry->window == nullptr) return;
-    const HWND dialog = DialogWindow(*target);
+    const HWND dialog = dialogWindow(*target);
     const HWND control = entry->window;
     // Through the dialog manager, so that the default button follows the focus.
     ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    MakeLastFocused(*target, id);
+    makeLastFocused(*target, id);
 }
 
-bool FocusInitialField(DlgContext& context) noexcept {
+bool focusInitialField(DlgContext& context) noexcept {
     size_t capacity = 0;
     const DlgContext* node = &context;
     for (int depth = 0; node != nullptr && depth < kMaxTreeDepth; ++depth) {
@@ -187,9 +187,9 @@ bool FocusInitialField(DlgContext& context) noexcept {
     if (!list.candidates || !list.owners) return false;
     collectCandidates(context, list, 0);
     const int winner =
-        PickInitialFocus(std::span<const FocusCandidate>(list.candidates.get(), list.count));
+        pickInitialFocus(std::span<const FocusCandidate>(list.candidates.get(), list.count));
     if (winner < 0) return false;
     const auto index = static_cast<size_t>(winner);
-    FocusFieldOf(*list.owners[index], list.candidates[index].id);
+    focusFieldOf(*list.owners[index], list.candidates[index].id);
     return true;
 }

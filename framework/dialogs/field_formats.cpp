@@ -78,25 +78,25 @@ void storeInteger(uint8_t type, int32_t value, void* storage) noexcept {
 
 ReadOutcome storeIntegerField(uint8_t type, double v, NumberLimits limits, void* storage) noexcept {
     if (isUndefined(v)) {
-        if (!limits.allowUndefined) return ReadOutcome::Refused;
+        if (!limits.allowUndefined) return ReadOutcome::kRefused;
         storeInteger(type, kUndefinedInteger, storage);
-        return ReadOutcome::Stored;
+        return ReadOutcome::kStored;
     }
     if (hasRange(limits.min, limits.max)) {
         double r = std::nearbyint(v);
-        if (std::isnan(r)) return ReadOutcome::Refused;
+        if (std::isnan(r)) return ReadOutcome::kRefused;
         const bool inside = r >= limits.min && r <= limits.max;
         if (r < limits.min) r = limits.min;
         if (r > limits.max) r = limits.max;
         storeInteger(type, static_cast<int32_t>(r), storage);
-        return inside ? ReadOutcome::Stored : ReadOutcome::Corrected;
+        return inside ? ReadOutcome::kStored : ReadOutcome::kCorrected;
     }
     const double high = type == kValueShort ? 32767.0 : 2147483647.0;
     const double low = type == kValueShort ? -32768.0 : -2147483648.0;
     double r = 0;
-    if (!roundedWithin(v, low, high, &r)) return ReadOutcome::Refused;
+    if (!roundedWithin(v, low, high, &r)) return ReadOutcome::kRefused;
     storeInteger(type, static_cast<int32_t>(r), storage);
-    return ReadOutcome::Stored;
+    return ReadOutcome::kStored;
 }
 
 // "a:b" with a and b read by wcstod rules (a decimal comma allowed in b); 0 for b = 0.
@@ -112,10 +112,10 @@ ReadOutcome readRatioText(std::wstring_view text, double* storage) noexcept {
     const double a = std::fabs(std::wcstod(left, nullptr));
     const double b = std::fabs(std::wcstod(right, nullptr));
     double magnitude = b == 0.0 ? 0.0 : a / b;
-    if (!std::isfinite(magnitude)) return ReadOutcome::Unreadable;
+    if (!std::isfinite(magnitude)) return ReadOutcome::kUnreadable;
     if (magnitude < 0.00002) magnitude = 1.0;
     *storage = -magnitude; // the sign bit marks the ratio form
-    return ReadOutcome::Stored;
+    return ReadOutcome::kStored;
 }
 
 void storeRatioNumber(double v, double* storage) noexcept {
@@ -131,7 +131,7 @@ bool isDigitOf(wchar_t c, int base) noexcept {
 
 } // namespace
 
-bool FormatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept {
+bool formatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept {
     char text[kValueTextCapacity] = "";
     out[0] = L'\0';
     switch (type) {
@@ -174,7 +174,7 @@ bool FormatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept {
     return true;
 }
 
-ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept {
+ReadOutcome storeNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept {
     switch (type) {
     case kValueShort:
     case kValueLong:
@@ -182,48 +182,48 @@ ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* stora
         return storeIntegerField(type, v, limits, storage);
     case kValueHundredths: {
         if (isUndefined(v)) {
-            if (!limits.allowUndefined) return ReadOutcome::Refused;
+            if (!limits.allowUndefined) return ReadOutcome::kRefused;
             storeInteger(type, kUndefinedInteger, storage);
-            return ReadOutcome::Stored;
+            return ReadOutcome::kStored;
         }
         double r = 0;
-        if (!roundedWithin(v * 100.0, -32768.0, 32767.0, &r)) return ReadOutcome::Refused;
+        if (!roundedWithin(v * 100.0, -32768.0, 32767.0, &r)) return ReadOutcome::kRefused;
         storeInteger(type, static_cast<int32_t>(r), storage);
-        return ReadOutcome::Stored;
+        return ReadOutcome::kStored;
     }
     case kValueDouble:
     case kValueScaled:
     case kValueAngle:
     case kValueFixed3:
         if (isUndefined(v)) {
-            if (!limits.allowUndefined) return ReadOutcome::Refused;
+            if (!limits.allowUndefined) return ReadOutcome::kRefused;
             *static_cast<double*>(storage) = undefinedValue;
-            return ReadOutcome::Stored;
+            return ReadOutcome::kStored;
         }
         *static_cast<double*>(storage) = type == kValueAngle ? v * kRadiansPerDegree : v;
-        return ReadOutcome::Stored;
+        return ReadOutcome::kStored;
     default:
-        return ReadOutcome::Refused;
+        return ReadOutcome::kRefused;
     }
 }
 
-ReadOutcome ReadNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
+ReadOutcome readNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
                            void* storage) noexcept {
     if (type == kValueRatio && text.find(L':') != std::wstring_view::npos) {
         return readRatioText(text, static_cast<double*>(storage));
     }
     double v = 0.0;
     if (evalExpression(text, &v, true) != EV_OK || !std::isfinite(v)) {
-        return ReadOutcome::Unreadable;
+        return ReadOutcome::kUnreadable;
     }
     if (type == kValueRatio) {
         storeRatioNumber(v, static_cast<double*>(storage));
-        return ReadOutcome::Stored;
+        return ReadOutcome::kStored;
     }
-    return StoreNumber(type, v, limits, storage);
+    return storeNumber(type, v, limits, storage);
 }
 
-CodeEntry FindCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd, int base) noexcept {
+CodeEntry findCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd, int base) noexcept {
     if (selStart > selEnd) std::swap(selStart, selEnd);
     if (selEnd > text.size()) selEnd = text.size();
     if (selStart > selEnd) selStart = selEnd;

@@ -30,14 +30,14 @@ inline constexpr size_t kValueTextCapacity = 1024;
 
 // The shown text of a numeric variable (types 2 to 10) into out (kValueTextCapacity
 // characters). False for a type without a shown form (text fields are shown as they are).
-bool FormatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept;
+bool formatNumber(uint8_t type, const void* storage, wchar_t* out) noexcept;
 
 // What became of a number read for a field.
 enum class ReadOutcome {
-    Stored,     // the variable holds the value
-    Corrected,  // the variable holds a value pulled into the range: shown again, no event
-    Refused,    // the variable is unchanged: shown again, no event
-    Unreadable, // the text gives no finite number: unchanged, shown again, the field is refused
+    kStored,     // the variable holds the value
+    kCorrected,  // the variable holds a value pulled into the range: shown again, no event
+    kRefused,    // the variable is unchanged: shown again, no event
+    kUnreadable, // the text gives no finite number: unchanged, shown again, the field is refused
 };
 
 struct NumberLimits {
@@ -47,14 +47,14 @@ struct NumberLimits {
 };
 
 // Stores the evaluated number v into a variable of type 2-6, 8, 9 or 10.
-ReadOutcome StoreNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept;
+ReadOutcome storeNumber(uint8_t type, double v, NumberLimits limits, void* storage) noexcept;
 
 // The typed text of a numeric field (types 2 to 10) into its variable: evaluated and stored by
-// StoreNumber's rules. Ratio fields (type 7) keep their form in the sign bit: a text "a:b" is
+// storeNumber's rules. Ratio fields (type 7) keep their form in the sign bit: a text "a:b" is
 // stored as a/b in ratio form (sign bit set), any other text evaluated in number form. A text the
 // evaluator refuses (a division by zero, a syntax error, more than it reads) or whose value is not
 // finite is Unreadable: what the evaluator got that far is no value the user meant.
-ReadOutcome ReadNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
+ReadOutcome readNumberText(uint8_t type, std::wstring_view text, NumberLimits limits,
                            void* storage) noexcept;
 
 // A range is in force when min < max as unsigned 16-bit numbers.
@@ -71,5 +71,5 @@ struct CodeEntry {
     char16_t code;
     bool convertible;
 };
-[[nodiscard]] CodeEntry FindCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd,
+[[nodiscard]] CodeEntry findCodeEntry(std::wstring_view text, size_t selStart, size_t selEnd,
                                       int base) noexcept;

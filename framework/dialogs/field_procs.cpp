@@ -18,7 +18,7 @@ Located locate(HWND window) noexcept {
     Located at{reinterpret_cast<DlgContext*>(::GetWindowLongPtrW(window, GWLP_USERDATA)), nullptr,
                ::GetDlgCtrlID(window)};
     if (at.context == nullptr) return at;
-    const HWND dialog = DialogWindow(*at.context);
+    const HWND dialog = dialogWindow(*at.context);
     const HWND parent = ::GetAncestor(window, GA_PARENT);
     if (parent != dialog && parent != nullptr && ::GetAncestor(parent, GA_PARENT) == dialog) {
         at.id = ::GetDlgCtrlID(parent);
@@ -58,7 +58,7 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
     // for, so cursor and function keys reach the handler too.
     if (message == WM_KEYDOWN) {
         const int32_t code = dlgRuntimeHooks().specialKey(static_cast<unsigned>(wParam));
-        if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
+        if (code != 0 && sendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
             *result = 0;
             return true;
         }
@@ -69,7 +69,7 @@ bool commonMessage(const Located& at, HWND window, UINT message, WPARAM wParam, 
     if (message == WM_CHAR && wParam != L'\t') {
         const unsigned scanCode = (static_cast<unsigned>(lParam) >> 16) & 0xFF;
         const int32_t code = dlgRuntimeHooks().character(static_cast<wchar_t>(wParam), scanCode);
-        if (code != 0 && SendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
+        if (code != 0 && sendSimpleEvent(*at.context, at.id, EV_CHAR, code) != kEventDefault) {
             *result = 0;
             return true;
         }
@@ -128,7 +128,7 @@ LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam,
         RECT face{};
         ::GetClientRect(window, &face);
         ::InflateRect(&face, -kBorderInset, -kBorderInset);
-        DrawBitmapFace(*at.context, at.id, dc, face);
+        drawBitmapFace(*at.context, at.id, dc, face);
     }
     const EventSurface surface(window, dc, kBorderInset);
     DlgEvent event{};
@@ -140,7 +140,7 @@ LRESULT customPaint(const Located& at, HWND window, UINT message, WPARAM wParam,
 
 } // namespace
 
-LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK buttonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const Located at = locate(window);
     if (at.context == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
@@ -148,7 +148,7 @@ LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, 
     if (at.entry != nullptr) {
         switch (message) {
         case WM_SETFOCUS:
-            MakeLastFocused(*at.context, at.id);
+            makeLastFocused(*at.context, at.id);
             if (at.entry->has(FieldOption::CustomPaint)) ::InvalidateRect(window, nullptr, FALSE);
             break;
         case WM_KILLFOCUS:
@@ -171,7 +171,7 @@ LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, 
     return callOld(at, window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK EditFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK editFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const Located at = locate(window);
     if (at.context == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-LRESULT CALLBACK ButtonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK buttonFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Tab controls: painted over what lies under them, their background from the page brushes.
-LRESULT CALLBACK TabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK tabFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK editFieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -45,27 +45,27 @@ bool sameIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept {
 using A = CommandAction;
 using M = CommandMode;
 constexpr std::array<CommandRow, 21> kCommandTable{{
-    {kBnClicked, kClassButton, A::Command, M::None},
-    {kBnSetFocus, kClassButton, A::FocusGained, M::None},
-    {kBnKillFocus, kClassButton, A::Blur, M::None},
-    {kBnDoubleClicked, kClassButton, A::DoubleClick, M::None},
-    {kCbnDropDown, kClassComboBox, A::DropDown, M::None},
-    {kCbnSetFocus, kClassComboBox, A::FocusGained, M::None},
-    {kCbnKillFocus, kClassComboBox, A::Blur, M::None},
-    {kCbnSelChange, kClassComboBox, A::Command, M::Selection},
-    {kCbnEditChange, kClassComboBox, A::EditChange, M::Modified},
-    {kCbnDblClk, kClassComboBox, A::DoubleClick, M::None},
-    {kEnSetFocus, kClassEdit, A::FocusGained, M::None},
-    {kEnKillFocus, kClassEdit, A::Blur, M::None},
-    {kEnChange, kClassEdit, A::EditChange, M::Modified},
-    {kEnSetFocus, kClassRichEdit, A::FocusGained, M::None},
-    {kEnKillFocus, kClassRichEdit, A::Blur, M::None},
-    {kEnChange, kClassRichEdit, A::EditChange, M::Modified},
-    {kLbnSetFocus, kClassListBox, A::FocusGained, M::None},
-    {kLbnKillFocus, kClassListBox, A::Blur, M::None},
-    {kLbnSelChange, kClassListBox, A::Command, M::Modified},
-    {kLbnDblClk, kClassListBox, A::DoubleClick, M::None},
-    {0, kClassCommand, A::Command, M::None},
+    {kBnClicked, kClassButton, A::kCommand, M::kNone},
+    {kBnSetFocus, kClassButton, A::kFocusGained, M::kNone},
+    {kBnKillFocus, kClassButton, A::kBlur, M::kNone},
+    {kBnDoubleClicked, kClassButton, A::kDoubleClick, M::kNone},
+    {kCbnDropDown, kClassComboBox, A::kDropDown, M::kNone},
+    {kCbnSetFocus, kClassComboBox, A::kFocusGained, M::kNone},
+    {kCbnKillFocus, kClassComboBox, A::kBlur, M::kNone},
+    {kCbnSelChange, kClassComboBox, A::kCommand, M::kSelection},
+    {kCbnEditChange, kClassComboBox, A::kEditChange, M::Modified},
+    {kCbnDblClk, kClassComboBox, A::kDoubleClick, M::kNone},
+    {kEnSetFocus, kClassEdit, A::kFocusGained, M::kNone},
+    {kEnKillFocus, kClassEdit, A::kBlur, M::kNone},
+    {kEnChange, kClassEdit, A::kEditChange, M::Modified},
+    {kEnSetFocus, kClassRichEdit, A::kFocusGained, M::kNone},
+    {kEnKillFocus, kClassRichEdit, A::kBlur, M::kNone},
+    {kEnChange, kClassRichEdit, A::kEditChange, M::Modified},
+    {kLbnSetFocus, kClassListBox, A::kFocusGained, M::kNone},
+    {kLbnKillFocus, kClassListBox, A::kBlur, M::kNone},
+    {kLbnSelChange, kClassListBox, A::kCommand, M::Modified},
+    {kLbnDblClk, kClassListBox, A::kDoubleClick, M::kNone},
+    {0, kClassCommand, A::kCommand, M::kNone},
 }};
 
 // Button types (low four style bits) and the push-like style.
@@ -83,26 +83,26 @@ bool isCheckOrRadio(uint32_t type) noexcept {
 
 } // namespace
 
-uint8_t ControlClassOfName(std::u16string_view className) noexcept {
+uint8_t controlClassOfName(std::u16string_view className) noexcept {
     for (const ClassName& entry : kClassNames) {
         if (sameIgnoringCase(entry.name, className)) return entry.code;
     }
     return kClassNone;
 }
 
-FieldBinding DecodeBinding(uint32_t format, uint32_t range) noexcept {
+FieldBinding decodeBinding(uint32_t format, uint32_t range) noexcept {
     return FieldBinding{static_cast<uint8_t>(format & 0xFF), static_cast<uint16_t>(format >> 16),
                         static_cast<int16_t>(range & 0xFFFF), static_cast<int16_t>(range >> 16)};
 }
 
-const CommandRow* FindCommandRow(uint16_t code, uint8_t controlClass) noexcept {
+const CommandRow* findCommandRow(uint16_t code, uint8_t controlClass) noexcept {
     for (const CommandRow& row : kCommandTable) {
         if (row.code == code && row.controlClass == controlClass) return &row;
     }
     return nullptr;
 }
 
-SettingColours ColoursOfAttribute(uint8_t attribute) noexcept {
+SettingColours coloursOfAttribute(uint8_t attribute) noexcept {
     const int text = attribute & 0x0F, back = attribute >> 4;
     ColorCode backCode = colourCode(back);
     if (back == 7) backCode = kButtonFaceColourCode;
@@ -110,14 +110,14 @@ SettingColours ColoursOfAttribute(uint8_t attribute) noexcept {
     return SettingColours{colourCode(text), backCode};
 }
 
-bool DrawnAsPushButton(uint32_t style) noexcept {
+bool drawnAsPushButton(uint32_t style) noexcept {
     const uint32_t type = style & kButtonTypeMask;
     if (type == kPushButton || type == kDefPushButton || type >= kOwnerDrawButton) return true;
     if (isCheckOrRadio(type)) return (style & kPushLike) != 0;
     return false; // group box, user button, push box
 }
 
-int FocusPriority(const FocusCandidate& candidate) noexcept {
+int focusPriority(const FocusCandidate& candidate) noexcept {
     if (candidate.editCapable && (candidate.style & kEditReadOnly) == 0) return -1;
     if (candidate.id == kIdOk) return -2;
     if (candidate.id == kIdCancel) return -3;
@@ -133,10 +133,10 @@ int FocusPriority(const FocusCandidate& candidate) noexcept {
     return -7;
 }
 
-int PickInitialFocus(std::span<const FocusCandidate> candidates) noexcept {
+int pickInitialFocus(std::span<const FocusCandidate> candidates) noexcept {
     int best = -1, bestPriority = -1000;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        const int priority = FocusPriority(candidates[i]);
+        const int priority = focusPriority(candidates[i]);
         if (priority > bestPriority) {
             bestPriority = priority;
             best = static_cast<int>(i);
@@ -146,7 +146,7 @@ int PickInitialFocus(std::span<const FocusCandidate> candidates) noexcept {
     return best;
 }
 
-size_t CopyTrimmed(std::u16string_view text, char16_t* out, size_t capacity,
+size_t copyTrimmed(std::u16string_view text, char16_t* out, size_t capacity,
                    bool skipLeading) noexcept {
     if (capacity == 0) return 0;
     if (text.size() > capacity - 1) text = text.substr(0, capacity - 1);

@@ -39,7 +39,7 @@ inline constexpr uint8_t kClassNone = 0, kClassStatic = 1, kClassButton = 2, kCl
 
 // The code of a window class name (case ignored); 0 for a name outside the table. An extended
 // combo box answers kClassComboBoxEx; the field table stores it as a combo box.
-[[nodiscard]] uint8_t ControlClassOfName(std::u16string_view className) noexcept;
+[[nodiscard]] uint8_t controlClassOfName(std::u16string_view className) noexcept;
 
 // BindField's words: format bits 0-7 value type, 16-31 param; range bits 0-15 min, 16-31 max.
 struct FieldBinding {
@@ -48,7 +48,7 @@ struct FieldBinding {
     int16_t min;
     int16_t max;
 };
-[[nodiscard]] FieldBinding DecodeBinding(uint32_t format, uint32_t range) noexcept;
+[[nodiscard]] FieldBinding decodeBinding(uint32_t format, uint32_t range) noexcept;
 
 inline constexpr uint8_t kValueText = 1;
 
@@ -61,14 +61,14 @@ inline constexpr uint16_t kLbnSelChange = 1, kLbnDblClk = 2, kLbnSetFocus = 4, k
 
 // What command routing does for a (notification, class) pair.
 enum class CommandAction : uint8_t {
-    FocusGained = 1,
-    Blur = 2,
-    Command = 3,
-    DoubleClick = 4,
-    DropDown = 5,
-    EditChange = 14,
+    kFocusGained = 1,
+    kBlur = 2,
+    kCommand = 3,
+    kDoubleClick = 4,
+    kDropDown = 5,
+    kEditChange = 14,
 };
-enum class CommandMode : uint8_t { None, Modified, Selection };
+enum class CommandMode : uint8_t { kNone, Modified, kSelection };
 struct CommandRow {
     uint16_t code;
     uint8_t controlClass;
@@ -76,7 +76,7 @@ struct CommandRow {
     CommandMode mode;
 };
 // The first row of the fixed table that matches, or null.
-[[nodiscard]] const CommandRow* FindCommandRow(uint16_t code, uint8_t controlClass) noexcept;
+[[nodiscard]] const CommandRow* findCommandRow(uint16_t code, uint8_t controlClass) noexcept;
 
 // One record of a dialog's optional initial-settings table (12 bytes); a record with id 0 ends
 // the table.
@@ -96,12 +96,12 @@ struct SettingColours {
     ColorCode text;
     ColorCode back;
 };
-[[nodiscard]] SettingColours ColoursOfAttribute(uint8_t attribute) noexcept;
+[[nodiscard]] SettingColours coloursOfAttribute(uint8_t attribute) noexcept;
 
 // Whether a button of this window style is drawn as a push button: push, default push,
 // owner-draw and the newer types always; check boxes and radio buttons only push-like; group
 // boxes, user buttons and push boxes never.
-[[nodiscard]] bool DrawnAsPushButton(uint32_t style) noexcept;
+[[nodiscard]] bool drawnAsPushButton(uint32_t style) noexcept;
 
 // What the initial focus rule needs to know of one field whose control is enabled and visible.
 struct FocusCandidate {
@@ -111,13 +111,13 @@ struct FocusCandidate {
     uint32_t style;
 };
 // The priority of a candidate, -1 (an editable field) down to -7.
-[[nodiscard]] int FocusPriority(const FocusCandidate& candidate) noexcept;
+[[nodiscard]] int focusPriority(const FocusCandidate& candidate) noexcept;
 // Index of the winner (highest priority, earlier entry on ties, the first editable field ends
 // the search), or -1 when the list is empty.
-[[nodiscard]] int PickInitialFocus(std::span<const FocusCandidate> candidates) noexcept;
+[[nodiscard]] int pickInitialFocus(std::span<const FocusCandidate> candidates) noexcept;
 
 // Trimming for texts set on controls: leading blanks skipped when asked, trailing blanks always
 // removed; at most capacity - 1 characters copied, the result always terminated. Answers the
 // length.
-size_t CopyTrimmed(std::u16string_view text, char16_t* out, size_t capacity,
+size_t copyTrimmed(std::u16string_view text, char16_t* out, size_t capacity,
                    bool skipLeading) noexcept;

@@ -56,8 +56,8 @@ HWND makeSpin(HWND dialog, HWND field) noexcept {
 
 } // namespace
 
-void AttachSpin(DlgContext& context, const FieldEntry& entry, HWND field) noexcept {
-    const HWND dialog = DialogWindow(context);
+void attachSpin(DlgContext& context, const FieldEntry& entry, HWND field) noexcept {
+    const HWND dialog = dialogWindow(context);
     HWND spin = spinOf(context, dialog, field);
     if (spin == nullptr) {
         spin = makeSpin(dialog, field);

@@ -13,14 +13,14 @@ constexpr int kTextCapacity = static_cast<int>(kValueTextCapacity);
 // Where selection and limit messages go: an editable combo's edit child, else the control.
 HWND editOf(const FieldEntry& entry, HWND control) noexcept {
     if (entry.controlClass != kClassComboBox) return control;
-    const HWND edit = ComboEditOf(control);
+    const HWND edit = comboEditOf(control);
     return edit != nullptr ? edit : control;
 }
 
 // The text of the variable; false for a type without a shown form.
 bool formatValue(const FieldEntry& entry, wchar_t (&text)[kTextCapacity]) noexcept {
     text[0] = L'\0';
-    if (entry.valueType != kValueText) return FormatNumber(entry.valueType, entry.storage, text);
+    if (entry.valueType != kValueText) return formatNumber(entry.valueType, entry.storage, text);
     const auto* value = static_cast<const wchar_t*>(entry.storage);
     const size_t limit = entry.param < kTextCapacity - 1 ? entry.param : kTextCapacity - 1;
     const size_t length = ::wcsnlen(value, limit);
@@ -60,7 +60,7 @@ void WriteField(DlgContext& context, int32_t id) noexcept {
     if (editable) {
         std::wmemcpy(text, value, std::wcslen(value) + 1);
     } else {
-        CopyTrimmed(
+        copyTrimmed(
             std::u16string_view(reinterpret_cast<const char16_t*>(value), std::wcslen(value)),
             reinterpret_cast<char16_t*>(text), kTextCapacity, true);
     }
@@ -86,7 +86,7 @@ ReadOutcome ReadField(DlgContext& context, int32_t id, bool clearModified) noexc
     FieldEntry* entry = context.find(id);
     if (entry == nullptr || entry->storage == nullptr || !entry->has(FieldOption::EditCapable) ||
         !entry->has(FieldOption::Modified)) {
-        return ReadOutcome::Refused;
+        return ReadOutcome::kRefused;
     }
     if (clearModified) entry->set(FieldOption::Modified, false);
     const HWND control = entry->window;
@@ -94,26 +94,26 @@ ReadOutcome ReadField(DlgContext& context, int32_t id, bool clearModified) noexc
         auto* value = static_cast<wchar_t*>(entry->storage);
         value[0] = L'\0';
         ::GetWindowTextW(control, value, static_cast<int>(entry->param) + 1);
-        return ReadOutcome::Stored;
+        return ReadOutcome::kStored;
     }
     if (entry->valueType < kValueShort || entry->valueType > kValueFixed3) {
-        return ReadOutcome::Refused;
+        return ReadOutcome::kRefused;
     }
 
     wchar_t text[kTextCapacity] = L"";
     const int length = ::GetWindowTextW(control, text, kTextCapacity);
     const std::wstring_view typed(text, static_cast<size_t>(length > 0 ? length : 0));
     const NumberLimits limits{entry->min, entry->max, entry->has(FieldOption::AllowUndefined)};
-    const ReadOutcome outcome = ReadNumberText(entry->valueType, typed, limits, entry->storage);
-    if (outcome != ReadOutcome::Stored) WriteField(context, id); // the value kept or corrected
+    const ReadOutcome outcome = readNumberText(entry->valueType, typed, limits, entry->storage);
+    if (outcome != ReadOutcome::kStored) WriteField(context, id); // the value kept or corrected
     return outcome;
 }
 
-void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t range,
+void bindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t range,
                  void* storage) noexcept {
     FieldEntry* entry = context.find(id);
     if (entry == nullptr) return;
-    const FieldBinding binding = DecodeBinding(format, range);
+    const FieldBinding binding = decodeBinding(format, range);
     entry->valueType = binding.valueType;
     entry->param = binding.param;
     entry->min = binding.min;
@@ -128,6 +128,6 @@ void BindFieldOf(DlgContext& context, int32_t id, uint32_t format, uint32_t rang
     ::SendMessageW(edit, EM_LIMITTEXT, limit, 0);
     if (entry->controlClass == kClassEdit) ::SendMessageW(edit, EM_SETSEL, 0, -1);
     if (isIntegerType(entry->valueType) && entry->min != entry->max) {
-        AttachSpin(context, *entry, control);
+        attachSpin(context, *entry, control);
     }
 }

@@ -22,18 +22,18 @@ int clampAxis(int position, int size, int low, int high) noexcept {
 
 } // namespace
 
-PlacePoint PlaceAtCursor(uint32_t word, PlacePoint cursor, int width, int height) noexcept {
+PlacePoint placeAtCursor(uint32_t word, PlacePoint cursor, int width, int height) noexcept {
     return {
         onAxis(word, cursor.x, width, kPlaceZeroX, kPlaceLeftAtX, kPlaceRightAtX, kPlaceCentreX),
         onAxis(word, cursor.y, height, kPlaceZeroY, kPlaceTopAtY, kPlaceBottomAtY, kPlaceCentreY)};
 }
 
-PlacePoint ClampInto(PlacePoint corner, int width, int height, PlaceRect area) noexcept {
+PlacePoint clampInto(PlacePoint corner, int width, int height, PlaceRect area) noexcept {
     return {clampAxis(corner.x, width, area.left, area.right),
             clampAxis(corner.y, height, area.top, area.bottom)};
 }
 
-PlacePoint CentreOver(PlaceRect around, int width, int height) noexcept {
+PlacePoint centreOver(PlaceRect around, int width, int height) noexcept {
     return {around.left + (around.right - around.left - width) / 2,
             around.top + (around.bottom - around.top - height) / 2};
 }

@@ -18,11 +18,11 @@ struct PlacePoint {
 
 // The top-left corner for a dialog of the size at the cursor by the word's axis bits (an axis
 // without bits puts its near edge at the cursor).
-[[nodiscard]] PlacePoint PlaceAtCursor(uint32_t word, PlacePoint cursor, int width,
+[[nodiscard]] PlacePoint placeAtCursor(uint32_t word, PlacePoint cursor, int width,
                                        int height) noexcept;
 // Not left of (above) the rectangle, and then not past its right (bottom) edge: a dialog larger
 // than the rectangle ends at its far edge.
-[[nodiscard]] PlacePoint ClampInto(PlacePoint corner, int width, int height,
+[[nodiscard]] PlacePoint clampInto(PlacePoint corner, int width, int height,
                                    PlaceRect area) noexcept;
 // Centred over the rectangle (the parent window's).
-[[nodiscard]] PlacePoint CentreOver(PlaceRect around, int width, int height) noexcept;
+[[nodiscard]] PlacePoint centreOver(PlaceRect around, int width, int height) noexcept;

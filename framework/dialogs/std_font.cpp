@@ -6,8 +6,8 @@
 namespace {
 
 // Deleted only when the process's statics go, after every dialog that used it.
-plwin::UniqueFont g_stdFont;
-bool g_stdFontPending = true;
+plwin::UniqueFont stdFont;
+bool stdFontStillPending = true;
 
 } // namespace
 
@@ -15,12 +15,12 @@ BOOL CGetStdFontDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // The dialog manager deletes the template's font with the window, so the standard font is a
     // copy of it.
-    if (const HWND ok = GetDlgItem(IDOK); ok != nullptr && !g_stdFont) {
+    if (const HWND ok = GetDlgItem(IDOK); ok != nullptr && !stdFont) {
         const auto font = reinterpret_cast<HFONT>(::SendMessageW(ok, WM_GETFONT, 0, 0));
         LOGFONTW description{};
         if (font != nullptr &&
             ::GetObjectW(font, sizeof description, &description) == sizeof description) {
-            g_stdFont.reset(::CreateFontIndirectW(&description));
+            stdFont.reset(::CreateFontIndirectW(&description));
         }
     }
     EndDialog(0);
@@ -28,18 +28,18 @@ BOOL CGetStdFontDlg::OnInitDialog() {
 }
 
 void EnsureStdFont() noexcept {
-    if (!g_stdFontPending) return;
+    if (!stdFontStillPending) return;
     // Cleared before the attempt, so a framework dialog made meanwhile cannot start a second one.
-    g_stdFontPending = false;
+    stdFontStillPending = false;
     CGetStdFontDlg dialog;
     // The window ends in OnInitDialog; the destructor destroys it.
     dialog.Create(kStdFontTemplateId, nullptr);
 }
 
 HFONT GetStdFont() noexcept {
-    return g_stdFont.get();
+    return stdFont.get();
 }
 
-bool StdFontPending() noexcept {
-    return g_stdFontPending;
+bool stdFontPending() noexcept {
+    return stdFontStillPending;
 }

@@ -20,7 +20,7 @@ void EnsureStdFont() noexcept;
 [[nodiscard]] HFONT GetStdFont() noexcept;
 
 // True until EnsureStdFont has made its one attempt.
-[[nodiscard]] bool StdFontPending() noexcept;
+[[nodiscard]] bool stdFontPending() noexcept;
 
 // The throw-away dialog that reads the font of its IDOK control and ends during its
 // initialisation, so its window is never shown.

@@ -12,7 +12,7 @@
 
 namespace {
 
-CZentDlg* g_currentModal = nullptr;
+CZentDlg* currentModal = nullptr;
 
 // The runtime's drawn cross would stay on the screen window under the dialog, and be drawn over
 // by it, so it is hidden for the run and given back to the same window afterwards.
@@ -33,7 +33,7 @@ struct ButtonTexts {
     const wchar_t* cancel = nullptr;
     const wchar_t* close = nullptr;
 };
-ButtonTexts g_buttonTexts;
+ButtonTexts buttonTexts;
 
 constexpr UINT_PTR kTickTimerId = 4711;
 constexpr UINT kTickMilliseconds = 49;
@@ -44,15 +44,15 @@ constexpr size_t kItemTextCapacity = 1024;
 
 void SetButtonTexts(const wchar_t* okText, const wchar_t* cancelText,
                     const wchar_t* closeText) noexcept {
-    g_buttonTexts = ButtonTexts{true, okText, cancelText, closeText};
+    buttonTexts = ButtonTexts{true, okText, cancelText, closeText};
 }
 
-CZentDlg* CurrentModalDialog() noexcept {
-    return g_currentModal;
+CZentDlg* currentModalDialog() noexcept {
+    return currentModal;
 }
 
-void SetCurrentModalDialog(CZentDlg* dialog) noexcept {
-    g_currentModal = dialog;
+void setCurrentModalDialog(CZentDlg* dialog) noexcept {
+    currentModal = dialog;
 }
 
 CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
@@ -69,8 +69,8 @@ CZentDlg::CZentDlg(UINT templateId, const FieldSetting* settings) noexcept
 }
 
 CZentDlg::~CZentDlg() {
-    if (g_currentModal == this) g_currentModal = nullptr;
-    ReleaseContext(context_);
+    if (currentModal == this) currentModal = nullptr;
+    releaseContext(context_);
 }
 
 int32_t CZentDlg::NotifyEvent(int32_t controlId, DlgEvent& event) {
@@ -81,11 +81,11 @@ int32_t CZentDlg::RunModal(uint32_t mode, DlgPlacement* placement) {
     const CrossHidden crossHidden;
     modal_.runFlags = (mode & kRunTickTimer) != 0 ? uint32_t{TickTimer} : 0u;
     modal_.placement = placement;
-    CZentDlg* const outer = g_currentModal;
-    g_currentModal = this;
+    CZentDlg* const outer = currentModal;
+    currentModal = this;
     const auto result = static_cast<int32_t>(CDialogEx::DoModal());
-    g_currentModal = outer;
-    ReleaseContext(context_);
+    currentModal = outer;
+    releaseContext(context_);
     if (placement != nullptr) {
         placement->closeTick = ::GetTickCount();
         placement->x = modal_.x;
@@ -110,8 +110,8 @@ BOOL CZentDlg::OnInitDialog() {
     if ((modal_.runFlags & TickTimer) != 0) {
         modal_.timerId = static_cast<uint32_t>(SetTimer(kTickTimerId, kTickMilliseconds));
     }
-    if (!context_.fields) DiscoverFields(context_);
-    ApplySettings(context_);
+    if (!context_.fields) discoverFields(context_);
+    applySettings(context_);
     UpdateData(FALSE); // controls a derived dialog attaches find their entries in place
     placeDialog();
     applyButtonTexts();
@@ -141,11 +141,11 @@ BOOL CZentDlg::OnInitDialog() {
 
     context_.currentField = 0;
     context_.lastFocused = 0;
-    SendSimpleEvent(context_, 0, EV_INIT);
-    if (!embedded && context_.tabId != 0) PrepareTabBackgrounds(context_);
+    sendSimpleEvent(context_, 0, EV_INIT);
+    if (!embedded && context_.tabId != 0) prepareTabBackgrounds(context_);
 
-    if (embedded || TreeHasLastFocused(context_)) return FALSE;
-    return FocusInitialField(context_) ? FALSE : TRUE;
+    if (embedded || treeHasLastFocused(context_)) return FALSE;
+    return focusInitialField(context_) ? FALSE : TRUE;
 }
 
 void CZentDlg::DoDataExchange(CDataExchange* dx) {
@@ -162,7 +162,7 @@ void CZentDlg::DoDataExchange(CDataExchange* dx) {
 
 void CZentDlg::PostNcDestroy() {
     modal_.timerId = 0;
-    ReleaseContext(context_);
+    releaseContext(context_);
     CDialogEx::PostNcDestroy();
 }
 
@@ -189,22 +189,22 @@ BOOL CZentDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 }
 
 void CZentDlg::closeWith(int32_t result) noexcept {
-    g_currentModal = nullptr;
-    DlgContext& outer = OutermostContext(context_);
+    currentModal = nullptr;
+    DlgContext& outer = outermostContext(context_);
     CZentDlg* const dialog = outer.owner != nullptr ? outer.owner : this;
     if (dialog->modal_.timerId != 0) {
         dialog->KillTimer(dialog->modal_.timerId);
         dialog->modal_.timerId = 0;
     }
-    SendSimpleEvent(outer, result, EV_CLOSING);
+    sendSimpleEvent(outer, result, EV_CLOSING);
     dialog->EndDialog(result);
 }
 
 void CZentDlg::applyButtonTexts() noexcept {
-    if (!g_buttonTexts.set) return;
+    if (!buttonTexts.set) return;
     const HWND ok = GetDlgItem(IDOK);
-    if (ok != nullptr && g_buttonTexts.ok != nullptr) ::SetWindowTextW(ok, g_buttonTexts.ok);
-    const wchar_t* cancelText = ok != nullptr ? g_buttonTexts.cancel : g_buttonTexts.close;
+    if (ok != nullptr && buttonTexts.ok != nullptr) ::SetWindowTextW(ok, buttonTexts.ok);
+    const wchar_t* cancelText = ok != nullptr ? buttonTexts.cancel : buttonTexts.close;
     if (const HWND cancel = GetDlgItem(IDCANCEL); cancel != nullptr && cancelText != nullptr) {
         ::SetWindowTextW(cancel, cancelText);
     }
@@ -213,7 +213,7 @@ void CZentDlg::applyButtonTexts() noexcept {
 void CZentDlg::SetTitle(const wchar_t* text) noexcept {
     if (text == nullptr || m_hWnd == nullptr) return;
     char16_t title[kTitleCapacity];
-    CopyTrimmed(reinterpret_cast<const char16_t*>(text), title, kTitleCapacity, false);
+    copyTrimmed(reinterpret_cast<const char16_t*>(text), title, kTitleCapacity, false);
     ::SetWindowTextW(m_hWnd, reinterpret_cast<const wchar_t*>(title));
 }
 
@@ -227,7 +227,7 @@ int CZentDlg::SetItemText(int32_t controlId, const wchar_t* text) noexcept {
         const size_t length = whole.copy(copy, kItemTextCapacity - 1);
         copy[length] = u'\0';
     } else {
-        CopyTrimmed(reinterpret_cast<const char16_t*>(text), copy, kItemTextCapacity, true);
+        copyTrimmed(reinterpret_cast<const char16_t*>(text), copy, kItemTextCapacity, true);
     }
     ::SetDlgItemTextW(m_hWnd, controlId, reinterpret_cast<const wchar_t*>(copy));
     return 1;
@@ -235,11 +235,11 @@ int CZentDlg::SetItemText(int32_t controlId, const wchar_t* text) noexcept {
 
 void CZentDlg::BindField(int32_t controlId, uint32_t format, uint32_t range,
                          void* storage) noexcept {
-    BindFieldOf(context_, controlId, format, range, storage);
+    bindFieldOf(context_, controlId, format, range, storage);
 }
 
 void CZentDlg::FocusField(int32_t controlId) noexcept {
-    FocusFieldOf(context_, controlId);
+    focusFieldOf(context_, controlId);
 }
 
 void CZentDlg::setOption(int32_t firstId, int32_t lastId, FieldOption option) noexcept {

@@ -62,7 +62,7 @@ class CZentDlg : public CDialogEx {
     void BindField(int32_t controlId, uint32_t format, uint32_t range, void* storage) noexcept;
     // Bits 16-31 text colour index, 0-15 background index; 0xFFFF keeps the class default.
     void SetItemColors(int32_t controlId, uint32_t colours, bool redraw) noexcept;
-    // A control id, FOCUS_LAST_FOCUSED, FOCUS_CURRENT_FIELD or 0 (nothing).
+    // A control id, kFocusLastFocused, kFocusCurrentField or 0 (nothing).
     void FocusField(int32_t controlId) noexcept;
     void AllowUndefined(int32_t controlId) noexcept;
     void SetEdge(int32_t controlId) noexcept;
@@ -94,8 +94,8 @@ class CZentDlg : public CDialogEx {
     // Hides the page shown before, shows this one and moves the focus into it.
     void ShowPage(CZentDlg& page) noexcept;
 
-    [[nodiscard]] DlgContext& Context() noexcept { return context_; }
-    [[nodiscard]] ModalState& Modal() noexcept { return modal_; }
+    [[nodiscard]] DlgContext& context() noexcept { return context_; }
+    [[nodiscard]] ModalState& modal() noexcept { return modal_; }
 
   protected:
     // Chosen by the derived constructor (positioning bits).
@@ -125,11 +125,11 @@ void SetButtonTexts(const wchar_t* okText, const wchar_t* cancelText,
                     const wchar_t* closeText) noexcept;
 
 // The dialog whose RunModal is in progress (the innermost of nested runs), or null.
-[[nodiscard]] CZentDlg* CurrentModalDialog() noexcept;
-void SetCurrentModalDialog(CZentDlg* dialog) noexcept;
+[[nodiscard]] CZentDlg* currentModalDialog() noexcept;
+void setCurrentModalDialog(CZentDlg* dialog) noexcept;
 
 // The click-away rule for the mouse message of a WM_SETCURSOR over window: a press outside the
 // running framework dialog sets the latch, the release that follows closes the dialog as Cancel
 // (after validating its current field, unless EV_CLICKAWAY keeps it). True when the message was
 // taken; false lets the usual cursor handling go on. The main frame calls it too.
-bool DialogClickAway(HWND window, UINT mouseMessage) noexcept;
+bool dialogClickAway(HWND window, UINT mouseMessage) noexcept;

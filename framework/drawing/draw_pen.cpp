@@ -28,7 +28,7 @@ void SetDrawColour(DrawSurface* s, COLORREF colour) noexcept {
     if (!s || !s->state) return;
     SurfaceState& st = *s->state;
     COLORREF key = s->xorKey;
-    COLORREF drawn = st.penMode == PM_XOR ? ((colour ^ key) & 0xFFFFFF) : colour;
+    COLORREF drawn = st.penMode == kPenModeXor ? ((colour ^ key) & 0xFFFFFF) : colour;
     if (drawn == st.drawColour && colour == st.requestedColour && key == st.keyUsed) return;
     st.drawColour = drawn;
     st.requestedColour = colour;
@@ -39,13 +39,13 @@ void SetDrawColour(DrawSurface* s, COLORREF colour) noexcept {
 void SetDrawMode(DrawSurface* s, int mode) noexcept {
     if (!s || !s->state) return;
     SurfaceState& st = *s->state;
-    if (mode == st.penMode || (!hasDc(s) && !(s->drawFlags & DF_OPENGL))) return;
-    bool wasXor = st.penMode == PM_XOR;
-    st.penMode = static_cast<uint8_t>(mode);
-    if (s->drawFlags & DF_OPENGL) {
-        if (wasXor != (mode == PM_XOR)) st.penValid = 0;
+    if (mode == st.penMode || (!hasDc(s) && !(s->drawFlags & kDrawOpenGl))) return;
+    bool wasXor = st.penMode == kPenModeXor;
+    st.penMode = static_cast<PenMode>(mode);
+    if (s->drawFlags & kDrawOpenGl) {
+        if (wasXor != (mode == kPenModeXor)) st.penValid = 0;
     } else if (mode >= 1 && mode <= 4) {
-        st.drawMode = mode == PM_XOR ? R2_XORPEN : R2_COPYPEN;
+        st.drawMode = mode == kPenModeXor ? R2_XORPEN : R2_COPYPEN;
         st.dc->SetROP2(st.drawMode);
     }
     // The colour again, so that the XOR key is taken into account (or dropped).
@@ -80,7 +80,7 @@ void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour,
     if (!s || !s->state) return;
     SetDrawMode(s, mode);
     SurfaceState& st = *s->state;
-    COLORREF drawn = st.penMode == PM_XOR ? ((colour ^ s->xorKey) & 0xFFFFFF) : colour;
+    COLORREF drawn = st.penMode == kPenModeXor ? ((colour ^ s->xorKey) & 0xFFFFFF) : colour;
     if (st.dashPattern == pattern && st.requestedColour == colour && st.drawColour == drawn &&
         st.keyUsed == s->xorKey && st.penHalfWidth == halfWidth) {
         return;
@@ -96,7 +96,7 @@ void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour,
 void ensureGdiPen(DrawSurface* s) noexcept {
     SurfaceState& st = *s->state;
     if (st.penValid || !hasDc(s)) return;
-    if (!SelectSurfacePen(st, st.penStyle, st.drawColour)) return;
+    if (!selectSurfacePen(st, st.penStyle, st.drawColour)) return;
     SetBkMode(st.dc->m_hDC, TRANSPARENT);
     st.penValid = 1;
 }
@@ -120,16 +120,16 @@ void DrawFrame(DrawSurface* s, const PixelRect& r, int mode, int colourOne,
     EndOutput(s);
 }
 
-void DrawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept {
+void drawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept {
     DrawFrame(s, rect, static_cast<int>(packed & 0xF), static_cast<int>((packed >> 4) & 0xF),
               static_cast<int>((packed >> 8) & 0xF));
 }
 
-void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
+void drawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
                int secondColour) noexcept {
     PixelRect r = rect;
     for (int i = 0; i < width; ++i) {
-        DrawFrame(s, r, PM_COPY, secondColour, firstColour);
+        DrawFrame(s, r, kPenModeCopy, secondColour, firstColour);
         ++r.x1;
         ++r.y1;
         --r.x2;
@@ -138,7 +138,7 @@ void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour
 }
 
 void ClipToArea(DrawSurface* s) noexcept {
-    if (!hasDc(s) || s->deviceKind == DK_NO_CLIP_REGION || (s->drawFlags & DF_NO_CLIP_REGION)) {
+    if (!hasDc(s) || s->deviceKind == kDrawKindNoClipRegion || (s->drawFlags & kDrawNoClipRegion)) {
         return;
     }
     int32_t y = s->state->yMax;
@@ -148,25 +148,25 @@ void ClipToArea(DrawSurface* s) noexcept {
     DeleteObject(region);
 }
 
-void UnclipArea(DrawSurface* s) noexcept {
+void unclipArea(DrawSurface* s) noexcept {
     if (hasDc(s)) SelectClipRgn(s->state->dc->m_hDC, nullptr);
 }
 
-bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
+bool placeSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept {
     StripSide stripSide;
     switch (side) {
-    case SUBAREA_LEFT:
-        stripSide = StripSide::left;
+    case kSubareaLeft:
+        stripSide = StripSide::kLeft;
         break;
-    case SUBAREA_RIGHT:
-        stripSide = StripSide::right;
+    case kSubareaRight:
+        stripSide = StripSide::kRight;
         break;
-    case SUBAREA_BOTTOM:
-        stripSide = StripSide::bottom;
+    case kSubareaBottom:
+        stripSide = StripSide::kBottom;
         break;
-    case SUBAREA_TOP:
-        stripSide = StripSide::top;
+    case kSubareaTop:
+        stripSide = StripSide::kTop;
         break;
     default:
         return false;

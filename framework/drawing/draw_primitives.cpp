@@ -30,7 +30,7 @@ void cap(HDC dc, const DrawSurface* s, int32_t x, int32_t y, int w) noexcept {
 void gdiPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!hasDc(s)) return;
     SurfaceState& st = *s->state;
-    if (st.penMode == PM_CAPTURE) return;
+    if (st.penMode == kPenModeCapture) return;
     ensureGdiPen(s);
     if (arcsInProgress() == 0) {
         // Both end points drawn: GDI leaves out the last pixel of a line.
@@ -54,13 +54,13 @@ void gdiPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2
         Polyline(dc, p, 2);
     }
     if (!flat) {
-        if (st.joinFlags & JF_START_CAP) cap(dc, s, x1, y1, w);
-        if (st.joinFlags & JF_END_CAP) cap(dc, s, x2, y2, w);
+        if (st.joinFlags & kLineStartCap) cap(dc, s, x1, y1, w);
+        if (st.joinFlags & kLineEndCap) cap(dc, s, x2, y2, w);
     }
 }
 
 void gdiPixelPoint(DrawSurface* s, int32_t x, int32_t y) {
-    if (!hasDc(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!hasDc(s) || s->state->penMode == kPenModeCapture) return;
     POINT p = devicePoint(s, x, y);
     SetPixelV(s->state->dc->m_hDC, p.x, p.y, s->state->drawColour);
 }
@@ -87,7 +87,7 @@ void collectPixel(double x, double y, void* data) {
 // One arc on the angle grid: through the point buffer on GDI, as a line strip on OpenGL.
 void drawArcDirect(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
                    bool full) noexcept {
-    if (s->drawFlags & DF_OPENGL) {
+    if (s->drawFlags & kDrawOpenGl) {
         openGlDrawArc(s, shape, start, end, step, full);
         return;
     }
@@ -159,7 +159,7 @@ void circleArc(DrawSurface* s, double cx, double cy, double r, double a0, double
             }
         }
     }
-    s->state->joinFlags &= ~(JF_START_CAP | JF_END_CAP);
+    s->state->joinFlags &= ~(kLineStartCap | kLineEndCap);
 }
 
 void ellipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, double rotation,
@@ -181,7 +181,7 @@ void ellipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, doub
     // Lines of an ellipse far larger than the window are clipped by DrawLine; the point buffer
     // holds a whole turn even at the finest step.
     drawArcDirect(s, shape, a0, a1, step, full);
-    s->state->joinFlags &= ~(JF_START_CAP | JF_END_CAP);
+    s->state->joinFlags &= ~(kLineStartCap | kLineEndCap);
 }
 
 const DrawRoutines kGdiRoutines = {gdiPixelLine, gdiPixelPoint, circleArc, ellipseArc, gdiSetDash};
@@ -217,7 +217,7 @@ bool DrawLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) no
 
 void DrawPoint(DrawSurface* s, double x, double y) noexcept {
     if (!s || !s->state || !insideWorldWindow(s->world, x, y)) return;
-    if (s->drawFlags & DF_OPENGL) {
+    if (s->drawFlags & kDrawOpenGl) {
         openGlDrawPoint(s, x, y);
         return;
     }
@@ -244,7 +244,7 @@ namespace {
 // sets the same pixels as the segments one by one (each leaves out its last pixel).
 void thinGdiPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
     SurfaceState& st = *s->state;
-    if (!hasDc(s) || st.penMode == PM_CAPTURE) return;
+    if (!hasDc(s) || st.penMode == kPenModeCapture) return;
     ensureGdiPen(s);
     HDC dc = st.dc->m_hDC;
     ClipRect r{s->left, s->bottom, s->right, s->top};
@@ -295,18 +295,18 @@ void drawPixelPolyline(DrawSurface* s, const PixelPoint* p, int n) noexcept {
         if (vertical(i)) {
             int previous = i > 0 ? i - 1 : (closed ? n - 2 : -1);
             int next = i + 2 < n ? i + 1 : (closed ? 0 : -1);
-            if (previous >= 0 && !vertical(previous)) flags |= JF_START_CAP;
-            if (next >= 0 && !vertical(next)) flags |= JF_END_CAP;
+            if (previous >= 0 && !vertical(previous)) flags |= kLineStartCap;
+            if (next >= 0 && !vertical(next)) flags |= kLineEndCap;
         }
-        st.joinFlags = (saved & ~(JF_START_CAP | JF_END_CAP)) | flags;
+        st.joinFlags = (saved & ~(kLineStartCap | kLineEndCap)) | flags;
         DrawLine(s, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
     }
     st.joinFlags = saved;
 }
 
-void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
+void drawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept {
     if (!s || !s->state || !xy || count < 2) return;
-    if (s->drawFlags & DF_OPENGL) {
+    if (s->drawFlags & kDrawOpenGl) {
         openGlDrawPolyline(s, xy, count);
         return;
     }

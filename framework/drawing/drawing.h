@@ -13,19 +13,14 @@
 #include <cstdint>
 
 // DrawSurface::drawFlags.
-constexpr uint8_t DF_NO_CLIP_REGION = 0x20;
-constexpr uint8_t DF_OPENGL = 0x40;
-constexpr uint8_t DF_DRAWN_WITH_OPENGL = 0x80;
-constexpr uint16_t DK_NO_CLIP_REGION = 4;
-
-// Pen modes (SurfaceState::penMode).
-constexpr uint8_t PM_COPY = 2;
-constexpr uint8_t PM_XOR = 4;
-constexpr uint8_t PM_CAPTURE = 5;
+constexpr uint8_t kDrawNoClipRegion = 0x20;
+constexpr uint8_t kDrawOpenGl = 0x40;
+constexpr uint8_t kDrawnWithOpenGl = 0x80;
+constexpr uint16_t kDrawKindNoClipRegion = 4;
 
 // Join flags (SurfaceState::joinFlags).
-constexpr uint32_t JF_START_CAP = 0x20000;
-constexpr uint32_t JF_END_CAP = 0x40000;
+constexpr uint32_t kLineStartCap = 0x20000;
+constexpr uint32_t kLineEndCap = 0x40000;
 
 // The surface's five primitive routines.
 struct DrawRoutines {
@@ -53,7 +48,7 @@ void DrawEllipseArc(DrawSurface* s, double cx, double cy, double rx, double ry, 
 // true when something was drawn.
 bool DrawLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) noexcept;
 // A polyline of world points (x0, y0, x1, y1, ...) drawn as one with joined wide segments.
-void DrawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept;
+void drawWorldPolyline(DrawSurface* s, const double* xy, int count) noexcept;
 
 // Pen state.
 void SetDrawMode(DrawSurface* s, int mode) noexcept;
@@ -68,25 +63,25 @@ void SetPen(DrawSurface* s, int16_t pattern, int mode, COLORREF colour, uint8_t 
 void DrawFrame(DrawSurface* s, const PixelRect& rect, int mode, int colourOne,
                int colourTwo) noexcept;
 // The packed form: mode, colour one and colour two in bits 0-3, 4-7 and 8-11.
-void DrawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept;
+void drawFramePacked(DrawSurface* s, const PixelRect& rect, uint32_t packed) noexcept;
 // A bevel of the given width inside rect: first colour on the left and top edges.
-void DrawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
+void drawBevel(DrawSurface* s, const PixelRect& rect, int width, int firstColour,
                int secondColour) noexcept;
 
 // GDI output clipped to the area, and back.
 void ClipToArea(DrawSurface* s) noexcept;
-void UnclipArea(DrawSurface* s) noexcept;
+void unclipArea(DrawSurface* s) noexcept;
 
-// The side of a sub-area, as programs give it. Not the panels' order (PANEL_TOP is 2 there).
-constexpr int SUBAREA_LEFT = 0;
-constexpr int SUBAREA_RIGHT = 1;
-constexpr int SUBAREA_BOTTOM = 2;
-constexpr int SUBAREA_TOP = 3;
+// The side of a sub-area, as programs give it. Not the panels' order (kPanelTop is 2 there).
+constexpr int kSubareaLeft = 0;
+constexpr int kSubareaRight = 1;
+constexpr int kSubareaBottom = 2;
+constexpr int kSubareaTop = 3;
 
 // Sub-area: the child window takes the strip of size along side (SUBAREA_*) of parent (client
 // pixels), which shrinks by it. False, the window moved to an empty
 // rectangle, when nothing of the parent would remain.
-bool PlaceSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
+bool placeSubArea(CWnd* window, DrawSurface* surface, int side, int32_t size,
                   RECT& parent) noexcept;
 
 // Moves the window (its one-pixel border outside the strip, parent client pixels) onto the strip

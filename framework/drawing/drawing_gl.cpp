@@ -12,7 +12,7 @@
 namespace {
 
 bool current(const DrawSurface* s) noexcept {
-    return s && s->state && (s->drawFlags & DF_OPENGL) && wglGetCurrentContext() != nullptr;
+    return s && s->state && (s->drawFlags & kDrawOpenGl) && wglGetCurrentContext() != nullptr;
 }
 
 // A stipple for the device pen styles of GDI, so both paths show dashes alike.
@@ -34,10 +34,10 @@ GLushort stippleFor(const SurfaceState& st) noexcept {
 
 void ensureGlPen(DrawSurface* s) noexcept {
     SurfaceState& st = *s->state;
-    s->drawFlags |= DF_DRAWN_WITH_OPENGL;
+    s->drawFlags |= kDrawnWithOpenGl;
     if (st.penValid) return;
     glColor3ub(GetRValue(st.drawColour), GetGValue(st.drawColour), GetBValue(st.drawColour));
-    if (st.penMode == PM_XOR) {
+    if (st.penMode == kPenModeXor) {
         glEnable(GL_COLOR_LOGIC_OP);
         glLogicOp(GL_XOR);
     } else {
@@ -68,7 +68,7 @@ inline void worldVertex(const WorldMapping& m, double x, double y) noexcept {
 }
 
 void openGlPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (!current(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!current(s) || s->state->penMode == kPenModeCapture) return;
     ensureGlPen(s);
     glBegin(GL_LINES);
     vertex(x1, y1);
@@ -80,7 +80,7 @@ void openGlPixelLine(DrawSurface* s, int32_t x1, int32_t y1, int32_t x2, int32_t
 }
 
 void openGlPixelPoint(DrawSurface* s, int32_t x, int32_t y) {
-    if (!current(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!current(s) || s->state->penMode == kPenModeCapture) return;
     ensureGlPen(s);
     glBegin(GL_POINTS);
     vertex(x, y);
@@ -143,7 +143,7 @@ void OpenGlOutput::close() noexcept {
     window_ = nullptr;
 }
 
-bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
+bool beginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
                        COLORREF clearColour) noexcept {
     if (!s || !s->state || !output.open(window)) return false;
     if (!wglMakeCurrent(output.dc(), output.context())) return false;
@@ -160,25 +160,25 @@ bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
     glClearColor(GetRValue(clearColour) / 255.0f, GetGValue(clearColour) / 255.0f,
                  GetBValue(clearColour) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    s->drawFlags |= DF_OPENGL;
+    s->drawFlags |= kDrawOpenGl;
     s->routines = &kGlRoutines;
     s->state->penValid = 0;
     return true;
 }
 
-void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack) noexcept {
+void endOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack) noexcept {
     if (output.isOpen() && wglGetCurrentContext() == output.context()) {
         glFinish();
         if (!keepBack) SwapBuffers(output.dc());
     }
     if (s) {
-        s->drawFlags &= static_cast<uint8_t>(~DF_OPENGL);
+        s->drawFlags &= static_cast<uint8_t>(~kDrawOpenGl);
         s->routines = nullptr;
         if (s->state) s->state->penValid = 0;
     }
 }
 
-COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept {
+COLORREF readOpenGlPixel(HWND window, int x, int y) noexcept {
     if (!wglGetCurrentContext()) return CLR_INVALID;
     RECT client{};
     GetClientRect(window, &client);
@@ -189,7 +189,7 @@ COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept {
 }
 
 void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept {
-    if (!current(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!current(s) || s->state->penMode == kPenModeCapture) return;
     ensureGlPen(s);
     glBegin(GL_POINTS);
     worldVertex(s->world, x, y);
@@ -198,7 +198,7 @@ void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept {
 
 void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
                    bool full) noexcept {
-    if (!current(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!current(s) || s->state->penMode == kPenModeCapture) return;
     ensureGlPen(s);
     glBegin(GL_LINE_STRIP);
     walkArc(shape, start, end, step, full, emitWorldVertex, s);
@@ -206,7 +206,7 @@ void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double e
 }
 
 void openGlDrawPolyline(DrawSurface* s, const double* xy, int count) noexcept {
-    if (!current(s) || s->state->penMode == PM_CAPTURE) return;
+    if (!current(s) || s->state->penMode == kPenModeCapture) return;
     ensureGlPen(s);
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < count; ++i) worldVertex(s->world, xy[2 * i], xy[2 * i + 1]);

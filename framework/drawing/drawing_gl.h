@@ -30,16 +30,16 @@ class OpenGlOutput {
 // Switches the surface to OpenGL output into the window's context (opened when needed), with a
 // pixel projection of the window's client area, and clears it to the colour. False when OpenGL
 // cannot be had; the surface then stays on GDI.
-[[nodiscard]] bool BeginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
+[[nodiscard]] bool beginOpenGlOutput(DrawSurface* s, OpenGlOutput& output, HWND window,
                                      COLORREF clearColour) noexcept;
 // Shows what was drawn (swaps the buffers) unless keepBack is set, and switches the surface back
 // to GDI. The context stays open for the next frame.
-void EndOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack = false) noexcept;
+void endOpenGlOutput(DrawSurface* s, OpenGlOutput& output, bool keepBack = false) noexcept;
 // The drawn picture's pixel at client (x, y), y counted from the top as in GDI, from the back
-// buffer before EndOpenGlOutput shows it; CLR_INVALID when no context is current.
-[[nodiscard]] COLORREF ReadOpenGlPixel(HWND window, int x, int y) noexcept;
+// buffer before endOpenGlOutput shows it; CLR_INVALID when no context is current.
+[[nodiscard]] COLORREF readOpenGlPixel(HWND window, int x, int y) noexcept;
 
-// Used by the primitives on surfaces with DF_OPENGL.
+// Used by the primitives on surfaces with kDrawOpenGl.
 void openGlDrawPoint(DrawSurface* s, double x, double y) noexcept;
 void openGlDrawArc(DrawSurface* s, const ArcShape& shape, double start, double end, int step,
                    bool full) noexcept;

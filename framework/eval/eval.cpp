@@ -26,7 +26,7 @@ constexpr std::size_t kWorkingCapacity = 255;
 // working buffer comes near this; deeper texts are refused instead of running out of stack.
 constexpr int kNestingLimit = 256;
 
-enum class Relation { None, Less, Equal, Greater, LessEqual, GreaterEqual, NotEqual };
+enum class Relation { kNone, kLess, kEqual, kGreater, kLessEqual, kGreaterEqual, kNotEqual };
 
 struct Parser {
     Scanner scan;
@@ -58,8 +58,8 @@ void watchOperands(Parser& p, double left, double right = 1.0) {
 
 double primary(Parser& p) {
     Scanner& s = p.scan;
-    if (s.kind == TokenKind::Function || isOperator(s, L"(")) {
-        const bool call = s.kind == TokenKind::Function;
+    if (s.kind == TokenKind::kFunction || isOperator(s, L"(")) {
+        const bool call = s.kind == TokenKind::kFunction;
         const int function = s.index;
         nextToken(s);
         double value = comparison(p);
@@ -73,9 +73,9 @@ double primary(Parser& p) {
         return value;
     }
     double value = 0.0;
-    if (s.kind == TokenKind::Constant) {
+    if (s.kind == TokenKind::kConstant) {
         value = constantValue(s.index);
-    } else if (s.kind == TokenKind::Number) {
+    } else if (s.kind == TokenKind::kNumber) {
         if (!numberValue(s.token, s.tokenLength, value)) fail(s, EV_SYNTAX);
     } else {
         fail(s, EV_SYNTAX);
@@ -137,29 +137,29 @@ double sum(Parser& p) {
 }
 
 Relation relationOf(const Scanner& s) {
-    if (s.kind != TokenKind::Operator) return Relation::None;
+    if (s.kind != TokenKind::kOperator) return Relation::kNone;
     const std::wstring_view op(s.token, static_cast<std::size_t>(s.tokenLength));
-    if (op == L"<") return Relation::Less;
-    if (op == L"=" || op == L"==") return Relation::Equal;
-    if (op == L">") return Relation::Greater;
-    if (op == L"<=") return Relation::LessEqual;
-    if (op == L">=") return Relation::GreaterEqual;
-    if (op == L"<>") return Relation::NotEqual;
-    return Relation::None;
+    if (op == L"<") return Relation::kLess;
+    if (op == L"=" || op == L"==") return Relation::kEqual;
+    if (op == L">") return Relation::kGreater;
+    if (op == L"<=") return Relation::kLessEqual;
+    if (op == L">=") return Relation::kGreaterEqual;
+    if (op == L"<>") return Relation::kNotEqual;
+    return Relation::kNone;
 }
 
 bool holds(Relation relation, double left, double right) {
     const bool near = std::fabs(left - right) < kNearZero;
     switch (relation) {
-    case Relation::Less:
+    case Relation::kLess:
         return left < right && !near;
-    case Relation::Greater:
+    case Relation::kGreater:
         return left > right && !near;
-    case Relation::LessEqual:
+    case Relation::kLessEqual:
         return left <= right || near;
-    case Relation::GreaterEqual:
+    case Relation::kGreaterEqual:
         return left >= right || near;
-    case Relation::NotEqual:
+    case Relation::kNotEqual:
         return !near;
     default:
         return near;
@@ -176,7 +176,7 @@ double comparison(Parser& p) {
     if (s.aborted) return 0.0;
     ++p.nesting;
     double left = sum(p);
-    for (Relation relation; (relation = relationOf(s)) != Relation::None;) {
+    for (Relation relation; (relation = relationOf(s)) != Relation::kNone;) {
         nextToken(s);
         const double right = sum(p);
         watchOperands(p, left, right);
@@ -190,8 +190,8 @@ int evaluate(std::wstring_view text, double& result, bool closeParens, bool watc
     result = 0.0;
     text = text.substr(0, text.find(L'\0'));
     if (text.empty()) return EV_OK;
-    constexpr std::wstring_view undefinedText = L"###";
-    if (text.starts_with(undefinedText) || undefinedText.starts_with(text)) {
+    constexpr std::wstring_view kUndefinedText = L"###";
+    if (text.starts_with(kUndefinedText) || kUndefinedText.starts_with(text)) {
         result = undefinedValue;
         return EV_OK;
     }
@@ -220,7 +220,7 @@ int evaluate(std::wstring_view text, double& result, bool closeParens, bool watc
     p.watchFp = watchFp;
     startScanner(p.scan, begin, end);
     nextToken(p.scan);
-    if (p.scan.kind != TokenKind::None) {
+    if (p.scan.kind != TokenKind::kNone) {
         const double value = settle(p, comparison(p));
         if (!p.scan.aborted) result = value;
     }

@@ -117,7 +117,7 @@ void scanName(Scanner& s) {
     if (call) {
         for (int i = 0; i < kFunctionCount; ++i) {
             if (kFunctionNames[i] != text) continue;
-            setToken(s, TokenKind::Function, name, length);
+            setToken(s, TokenKind::kFunction, name, length);
             s.index = i;
             return;
         }
@@ -125,7 +125,7 @@ void scanName(Scanner& s) {
     }
     for (std::size_t i = 0; i < std::size(kConstants); ++i) {
         if (kConstants[i].name != text) continue;
-        setToken(s, TokenKind::Constant, name, length);
+        setToken(s, TokenKind::kConstant, name, length);
         s.index = static_cast<int>(i);
         return;
     }
@@ -149,17 +149,17 @@ void abortWith(Scanner& s, int code) noexcept {
     if (s.aborted) return;
     s.code = code;
     s.aborted = true;
-    s.kind = TokenKind::None;
+    s.kind = TokenKind::kNone;
     s.tokenLength = 0;
     s.token[0] = L'\0';
 }
 
 bool isOperator(const Scanner& s, const wchar_t* text) noexcept {
-    return s.kind == TokenKind::Operator && std::wstring_view(s.token) == text;
+    return s.kind == TokenKind::kOperator && std::wstring_view(s.token) == text;
 }
 
 void nextToken(Scanner& s) noexcept {
-    s.kind = TokenKind::None;
+    s.kind = TokenKind::kNone;
     s.tokenLength = 0;
     s.token[0] = L'\0';
     if (s.aborted) return;
@@ -171,7 +171,7 @@ void nextToken(Scanner& s) noexcept {
         const wchar_t next = s.at + 1 < s.end ? s.at[1] : L'\0';
         const bool pair =
             (next == L'=' && (c == L'<' || c == L'>' || c == L'=')) || (c == L'<' && next == L'>');
-        setToken(s, TokenKind::Operator, s.at, pair ? 2 : 1);
+        setToken(s, TokenKind::kOperator, s.at, pair ? 2 : 1);
         s.at += pair ? 2 : 1;
         return;
     }
@@ -179,7 +179,7 @@ void nextToken(Scanner& s) noexcept {
         const wchar_t* from = s.at;
         s.at += length;
         if (length >= kTokenCapacity) return fail(s, EV_SYNTAX);
-        return setToken(s, TokenKind::Number, from, length);
+        return setToken(s, TokenKind::kNumber, from, length);
     }
     if (c == L'#' && s.at + 1 < s.end && isDigit(s.at[1])) {
         const wchar_t* from = s.at + 1;
@@ -188,7 +188,7 @@ void nextToken(Scanner& s) noexcept {
         s.at = p;
         const std::size_t length = static_cast<std::size_t>(p - from);
         if (length >= kTokenCapacity) return fail(s, EV_SYNTAX);
-        return setToken(s, TokenKind::Reference, from, length);
+        return setToken(s, TokenKind::kReference, from, length);
     }
     if (isLetter(c)) return scanName(s);
     fail(s, EV_SYNTAX);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-enum class TokenKind { None, Operator, Reference, Number, Function, Constant };
+enum class TokenKind { kNone, kOperator, kReference, kNumber, kFunction, kConstant };
 
 // 79 characters and the terminating NUL.
 inline constexpr int kTokenCapacity = 80;
@@ -17,7 +17,7 @@ struct Scanner {
     const wchar_t* end = nullptr;
     wchar_t token[kTokenCapacity] = {};
     int tokenLength = 0;
-    TokenKind kind = TokenKind::None;
+    TokenKind kind = TokenKind::kNone;
     int index = 0; // of the function or constant
     int code = 0;
     // Set by an error exit: from here on no token is read and no code changes, so every level of

@@ -60,9 +60,9 @@ bool isLibraryFile(const FindRecord& r) {
 // The filter every result passes; may turn a disk library file into a directory.
 bool accept(FindRecord& r) {
     if (std::wcscmp(r.name, L".") == 0) return false;
-    const bool wantDirectories = r.searchAttributes & FA_DIRECTORIES;
+    const bool wantDirectories = r.searchAttributes & kFindAttributeDirectories;
     if (r.attributes & A_DIRECTORY) return wantDirectories;
-    if ((r.searchKind & FK_DISK) && isLibraryFile(r)) {
+    if ((r.searchKind & kFindKindDisk) && isLibraryFile(r)) {
         if (!wantDirectories) return false;
         r.attributes |= A_DIRECTORY | A_LIBRARY;
         return true;
@@ -91,7 +91,7 @@ int nextLibrary(FindRecord& r) {
 
 int nextAccepted(FindRecord& r, int result) {
     while (result == 0 && !accept(r))
-        result = (r.searchKind & FK_DISK) ? nextDisk(r) : nextLibrary(r);
+        result = (r.searchKind & kFindKindDisk) ? nextDisk(r) : nextLibrary(r);
     return result;
 }
 
@@ -122,7 +122,7 @@ int findFirst(const wchar_t* path, unsigned attributes, FindRecord& r) noexcept 
         if (lastFileError == FERR_NOT_LIBRARY) return 1; // neither a library nor a folder
         lastFileError = error; // a folder of that name is searched as any other
     }
-    r.searchKind = FK_DISK;
+    r.searchKind = kFindKindDisk;
     r.maxNameLength = 254;
     wchar_t searchPath[kComposedChars], full[kFullPathChars];
     if (!r.directory[0])
@@ -139,7 +139,7 @@ int findFirst(const wchar_t* path, unsigned attributes, FindRecord& r) noexcept 
 
 int findNext(FindRecord& r) noexcept {
     files_detail::LayerLock lock; // as in findFirst
-    if (r.searchKind & FK_DISK) {
+    if (r.searchKind & kFindKindDisk) {
         if (r.searchHandle == -1) return -1;
         return nextAccepted(r, nextDisk(r));
     }

@@ -44,7 +44,7 @@ bool stampFromTime(std::int64_t t, FileStamp& out) noexcept;
 std::int64_t timeFromStamp(const FileStamp& stamp) noexcept;
 
 inline unsigned markLength(const FileSlot& s) noexcept {
-    return (s.state & ST_MARK_MASK) >> ST_MARK_SHIFT;
+    return (s.state & kSlotMarkMask) >> kSlotMarkShift;
 }
 
 } // namespace files_detail

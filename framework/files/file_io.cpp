@@ -14,7 +14,7 @@ namespace files_detail {
 namespace {
 
 bool isDisk(const FileSlot& s) {
-    return (s.state & ST_DISK) != 0;
+    return (s.state & kSlotDisk) != 0;
 }
 
 int rawRead(FileSlot& s, void* p, int n) {
@@ -50,7 +50,7 @@ void ensureBuffer(FileSlot& s) {
         s.buffer = new (std::nothrow) std::uint8_t[s.bufferSize];
     }
     if (s.buffer)
-        s.bufferState = BS_OWNED;
+        s.bufferState = kBufferOwned;
     else
         s.bufferSize = 0;
 }
@@ -59,24 +59,24 @@ void ensureBuffer(FileSlot& s) {
 
 std::int64_t rawTell(FileSlot& s) noexcept {
     if (!isDisk(s)) return s.position - s.record.dataOffset;
-    return _lseeki64(s.fd, 0, FS_CURRENT);
+    return _lseeki64(s.fd, 0, kSeekCurrent);
 }
 
 bool syncBuffer(FileSlot& s) noexcept {
     bool ok = true;
-    if (s.bufferState & BS_PENDING) {
+    if (s.bufferState & kBufferPending) {
         ok = rawWrite(s, s.buffer, static_cast<int>(s.bufferCount)) ==
              static_cast<int>(s.bufferCount);
-    } else if ((s.bufferState & BS_READ) && s.bufferIndex < s.bufferCount) {
-        ok = rawSeek(s, FS_CURRENT, -static_cast<std::int64_t>(s.bufferCount - s.bufferIndex));
+    } else if ((s.bufferState & kBufferRead) && s.bufferIndex < s.bufferCount) {
+        ok = rawSeek(s, kSeekCurrent, -static_cast<std::int64_t>(s.bufferCount - s.bufferIndex));
     }
     s.bufferCount = s.bufferIndex = 0;
-    s.bufferState &= static_cast<std::uint8_t>(~(BS_PENDING | BS_READ));
+    s.bufferState &= static_cast<std::uint8_t>(~(kBufferPending | kBufferRead));
     return ok;
 }
 
 void releaseBuffer(FileSlot& s) noexcept {
-    if (s.bufferState & BS_OWNED) delete[] s.buffer;
+    if (s.bufferState & kBufferOwned) delete[] s.buffer;
     s.buffer = nullptr;
     s.bufferState = 0;
     s.bufferCount = s.bufferIndex = 0;
@@ -84,7 +84,7 @@ void releaseBuffer(FileSlot& s) noexcept {
 
 int getByte(FileSlot& s) noexcept {
     if (s.pushBackCount > 0) return s.pushBack[--s.pushBackCount];
-    if ((s.bufferState & BS_READ) && s.bufferIndex < s.bufferCount)
+    if ((s.bufferState & kBufferRead) && s.bufferIndex < s.bufferCount)
         return s.buffer[s.bufferIndex++];
     std::uint8_t b = 0;
     FileHandle h = &s;
@@ -92,7 +92,7 @@ int getByte(FileSlot& s) noexcept {
 }
 
 bool putByte(FileSlot& s, std::uint8_t b) noexcept {
-    if ((s.bufferState & BS_PENDING) && s.bufferCount + 1 < s.bufferSize) {
+    if ((s.bufferState & kBufferPending) && s.bufferCount + 1 < s.bufferSize) {
         s.buffer[s.bufferCount++] = b;
         return true;
     }
@@ -112,17 +112,17 @@ int fileRead(FileHandle h, void* buffer, int n) noexcept {
         lastFileError = FERR_READ_DENIED;
         return 0;
     }
-    if ((s.bufferState & BS_PENDING) && !syncBuffer(s)) return 0;
+    if ((s.bufferState & kBufferPending) && !syncBuffer(s)) return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
     int done = 0;
-    if (s.bufferState & BS_READ) {
+    if (s.bufferState & kBufferRead) {
         const auto have = static_cast<int>(s.bufferCount - s.bufferIndex);
         const int take = have < n ? have : n;
         std::memcpy(out, s.buffer + s.bufferIndex, static_cast<std::size_t>(take));
         s.bufferIndex += static_cast<std::uint32_t>(take);
         done = take;
         if (s.bufferIndex == s.bufferCount) {
-            s.bufferState &= static_cast<std::uint8_t>(~BS_READ);
+            s.bufferState &= static_cast<std::uint8_t>(~kBufferRead);
             s.bufferCount = s.bufferIndex = 0;
         }
     }
@@ -138,7 +138,7 @@ int fileRead(FileHandle h, void* buffer, int n) noexcept {
     if (take < got) {
         s.bufferCount = static_cast<std::uint32_t>(got);
         s.bufferIndex = static_cast<std::uint32_t>(take);
-        s.bufferState |= BS_READ;
+        s.bufferState |= kBufferRead;
     }
     return done + take;
 }
@@ -151,14 +151,14 @@ int fileWrite(FileHandle h, const void* buffer, int n) noexcept {
         lastFileError = FERR_WRITE_DENIED;
         return 0;
     }
-    if ((s.bufferState & BS_READ) && !syncBuffer(s)) return 0;
-    if ((s.openFlags & FO_APPEND) && !(s.bufferState & BS_PENDING) && !rawSeek(s, FS_END, 0))
+    if ((s.bufferState & kBufferRead) && !syncBuffer(s)) return 0;
+    if ((s.openFlags & FO_APPEND) && !(s.bufferState & kBufferPending) && !rawSeek(s, kSeekEnd, 0))
         return 0;
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     ensureBuffer(s);
     if (s.bufferSize == 0) return rawWrite(s, in, n);
     int done = 0;
-    if (s.bufferState & BS_PENDING) {
+    if (s.bufferState & kBufferPending) {
         const auto room = static_cast<int>(s.bufferSize - s.bufferCount);
         const int take = room < n ? room : n;
         std::memcpy(s.buffer + s.bufferCount, in, static_cast<std::size_t>(take));
@@ -171,7 +171,7 @@ int fileWrite(FileHandle h, const void* buffer, int n) noexcept {
     if (rest >= static_cast<int>(s.bufferSize)) return done + rawWrite(s, in + done, rest);
     std::memcpy(s.buffer, in + done, static_cast<std::size_t>(rest));
     s.bufferCount = static_cast<std::uint32_t>(rest);
-    s.bufferState |= BS_PENDING;
+    s.bufferState |= kBufferPending;
     return n;
 }
 
@@ -180,35 +180,36 @@ std::int64_t fileTell(FileHandle h) noexcept {
     FileSlot& s = *h;
     const std::int64_t pos = rawTell(s);
     if (pos < 0) return -1;
-    if (s.bufferState & BS_PENDING) return pos + s.bufferCount;
-    if (s.bufferState & BS_READ) return pos - (s.bufferCount - s.bufferIndex);
+    if (s.bufferState & kBufferPending) return pos + s.bufferCount;
+    if (s.bufferState & kBufferRead) return pos - (s.bufferCount - s.bufferIndex);
     return pos;
 }
 
 bool fileSeek(FileHandle h, int origin, std::int64_t offset) noexcept {
-    if (!h || origin < FS_START || origin > FS_END) return false;
+    if (!h || origin < kSeekStart || origin > kSeekEnd) return false;
     FileSlot& s = *h;
     s.pushBackCount = 0;
     s.pendingLow = 0;
-    if (origin == FS_START && !(s.bufferState & BS_PENDING) && fileTell(h) == offset) return true;
+    if (origin == kSeekStart && !(s.bufferState & kBufferPending) && fileTell(h) == offset)
+        return true;
     if (!syncBuffer(s)) return false;
-    if (origin == FS_START && rawTell(s) == offset) return true;
+    if (origin == kSeekStart && rawTell(s) == offset) return true;
     return rawSeek(s, origin, offset);
 }
 
 bool fileRewind(FileHandle h) noexcept {
-    return fileSeek(h, FS_START, 0);
+    return fileSeek(h, kSeekStart, 0);
 }
 
 bool fileSeekBehindMark(FileHandle h) noexcept {
-    return h && fileSeek(h, FS_START, static_cast<std::int64_t>(markLength(*h)));
+    return h && fileSeek(h, kSeekStart, static_cast<std::int64_t>(markLength(*h)));
 }
 
 std::int64_t fileSize(FileHandle h) noexcept {
     if (!h) return -1;
     FileSlot& s = *h;
     if (!syncBuffer(s)) return -1;
-    if (!(s.state & ST_DISK)) return s.record.size;
+    if (!(s.state & kSlotDisk)) return s.record.size;
     return _filelengthi64(s.fd);
 }
 
@@ -216,7 +217,7 @@ bool fileSetSize(FileHandle h, std::int64_t length) noexcept {
     if (!h || length < 0) return false;
     FileSlot& s = *h;
     if (!syncBuffer(s)) return false;
-    if (!(s.state & ST_DISK)) return memberSetSize(s, length);
+    if (!(s.state & kSlotDisk)) return memberSetSize(s, length);
     return _chsize_s(s.fd, length) == 0;
 }
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-FileSlot g_slots[kFileSlotCount];
-wchar_t g_tempDirectory[kDirChars] = {};
+FileSlot fileSlots[kFileSlotCount];
+wchar_t tempDirectory[kDirChars] = {};
 
 // The critical section behind files_detail::LayerLock.
 class OpenLock {
@@ -35,7 +35,7 @@ class OpenLock {
   private:
     CRITICAL_SECTION cs_;
 };
-OpenLock g_openLock;
+OpenLock openLock;
 
 constexpr DWORD kFilenameTooLong = ERROR_FILENAME_EXCED_RANGE;
 
@@ -88,8 +88,8 @@ bool makeTemporaryIn(const wchar_t* dir, wchar_t* out) {
 // hold one; the target itself is then written.
 bool makeTemporary(const wchar_t* target, wchar_t* out) {
     wchar_t dir[kDirChars] = {};
-    if (g_tempDirectory[0]) {
-        std::wmemcpy(dir, g_tempDirectory, kDirChars);
+    if (tempDirectory[0]) {
+        std::wmemcpy(dir, tempDirectory, kDirChars);
         if (!pathDirForm(dir, kDirChars)) dir[0] = 0;
     } else {
         const DWORD n = GetTempPathW(kDirChars, dir);
@@ -129,7 +129,7 @@ bool openMember(FileSlot& s, const wchar_t* dir, const wchar_t* base, const wcha
     std::wmemcpy(member + baseLen, ext, std::wcslen(ext) + 1);
     if (!memberOpen(lib, s, member, flags)) return false;
     s.openFlags = static_cast<std::uint16_t>(flags);
-    s.state = ST_IN_USE;
+    s.state = kSlotInUse;
     s.fd = -1;
     return true;
 }
@@ -178,7 +178,7 @@ bool openDisk(FileSlot& s, const wchar_t* path, unsigned flags) {
         return false;
     }
     s.fd = fd;
-    s.state = ST_IN_USE | ST_DISK;
+    s.state = kSlotInUse | kSlotDisk;
     s.openFlags = static_cast<std::uint16_t>(flags);
     s.record = MemberRecord{};
     s.record.attributes = A_READABLE;
@@ -209,15 +209,15 @@ bool openLocked(FileSlot& s, const wchar_t* path, unsigned flags) {
 
 namespace files_detail {
 FileSlot* slotTable() noexcept {
-    return g_slots;
+    return fileSlots;
 }
 
 LayerLock::LayerLock() noexcept {
-    g_openLock.enter();
+    openLock.enter();
 }
 
 LayerLock::~LayerLock() {
-    g_openLock.leave();
+    openLock.leave();
 }
 } // namespace files_detail
 
@@ -229,8 +229,8 @@ bool fileOpen(FileHandle& h, const wchar_t* path, unsigned flags) noexcept {
     LayerLock lock;
     lastFileError = 0;
     FileSlot* slot = nullptr;
-    for (FileSlot& s : g_slots)
-        if (!(s.state & ST_IN_USE)) {
+    for (FileSlot& s : fileSlots)
+        if (!(s.state & kSlotInUse)) {
             slot = &s;
             break;
         }
@@ -255,8 +255,8 @@ bool fileOpenSearch(FileHandle& h, const wchar_t* path, unsigned flags,
     wchar_t dir[kDirChars];
     for (;;) {
         const int token = readToken(&cursor, L";", dir, kDirChars, true);
-        if (token == TOKEN_NONE) break;
-        if (token == TOKEN_CUT || !pathDirForm(dir, kDirChars)) continue;
+        if (token == kTokenNone) break;
+        if (token == kTokenCut || !pathDirForm(dir, kDirChars)) continue;
         wchar_t candidate[kComposedChars];
         const std::size_t dirLen = std::wcslen(dir), pathLen = std::wcslen(path);
         if (dirLen + pathLen >= static_cast<std::size_t>(kComposedChars)) continue;
@@ -272,11 +272,11 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
     if (!h) return false;
     FileSlot& s = *h;
     h = nullptr;
-    if (!(s.state & ST_IN_USE)) return false;
+    if (!(s.state & kSlotInUse)) return false;
     if (s.openFlags & FO_TEXT) textFinish(s);
     const bool written = syncBuffer(s);
     bool result = true;
-    if (!(s.state & ST_DISK)) {
+    if (!(s.state & kSlotDisk)) {
         const std::uint32_t writeError = lastFileError;
         bool closed = false;
         {
@@ -324,8 +324,8 @@ bool fileClose(FileHandle& h, bool commit, const Committer* committer) noexcept 
 
 int fileCloseAll() noexcept {
     int closed = 0;
-    for (FileSlot& s : g_slots) {
-        if (!(s.state & ST_IN_USE)) continue;
+    for (FileSlot& s : fileSlots) {
+        if (!(s.state & kSlotInUse)) continue;
         FileHandle h = &s;
         fileClose(h, true);
         ++closed;
@@ -335,14 +335,14 @@ int fileCloseAll() noexcept {
 
 int fileOpenCount() noexcept {
     int n = 0;
-    for (const FileSlot& s : g_slots)
-        if (s.state & ST_IN_USE) ++n;
+    for (const FileSlot& s : fileSlots)
+        if (s.state & kSlotInUse) ++n;
     return n;
 }
 
 bool setTempDirectory(const wchar_t* path) noexcept {
     if (!path || std::wcslen(path) > static_cast<std::size_t>(kDirChars - 1)) return false;
-    std::wmemcpy(g_tempDirectory, path, std::wcslen(path) + 1);
+    std::wmemcpy(tempDirectory, path, std::wcslen(path) + 1);
     return true;
 }
 

@@ -46,7 +46,7 @@ using namespace files_detail;
 namespace {
 
 bool isMember(const FileSlot& s) {
-    return !(s.state & ST_DISK);
+    return !(s.state & kSlotDisk);
 }
 
 // Opens for a status change; refuses a member that belongs to another owner id.

@@ -35,19 +35,19 @@ inline constexpr std::uint16_t FO_OEM = 0x2000;
 inline constexpr std::uint16_t FO_WRITE_ACCESS = FO_WRITE | FO_READWRITE | FO_APPEND;
 
 // ---- slot state word --------------------------------------------------------------------------
-inline constexpr std::uint16_t ST_IN_USE = 0x0001;
-inline constexpr std::uint16_t ST_DISK = 0x0002; // clear for a member
-inline constexpr std::uint16_t ST_OEM = 0x0010;
-inline constexpr std::uint16_t ST_UNICODE = 0x0020;
-inline constexpr std::uint16_t ST_BIG_ENDIAN = 0x0040; // with ST_UNICODE
-inline constexpr std::uint16_t ST_UTF8 = 0x0080;       // with ST_UNICODE
-inline constexpr int ST_MARK_SHIFT = 9;                // bits 9-11: byte-order mark length
-inline constexpr std::uint16_t ST_MARK_MASK = 0x0E00;
+inline constexpr std::uint16_t kSlotInUse = 0x0001;
+inline constexpr std::uint16_t kSlotDisk = 0x0002; // clear for a member
+inline constexpr std::uint16_t kSlotOem = 0x0010;
+inline constexpr std::uint16_t kSlotUnicode = 0x0020;
+inline constexpr std::uint16_t kSlotBigEndian = 0x0040; // with kSlotUnicode
+inline constexpr std::uint16_t kSlotUtf8 = 0x0080;      // with kSlotUnicode
+inline constexpr int kSlotMarkShift = 9;                // bits 9-11: byte-order mark length
+inline constexpr std::uint16_t kSlotMarkMask = 0x0E00;
 
 // ---- slot buffer state ------------------------------------------------------------------------
-inline constexpr std::uint8_t BS_OWNED = 0x01;   // allocated by the layer, freed at close
-inline constexpr std::uint8_t BS_READ = 0x02;    // holds read-ahead
-inline constexpr std::uint8_t BS_PENDING = 0x04; // holds pending writes
+inline constexpr std::uint8_t kBufferOwned = 0x01;   // allocated by the layer, freed at close
+inline constexpr std::uint8_t kBufferRead = 0x02;    // holds read-ahead
+inline constexpr std::uint8_t kBufferPending = 0x04; // holds pending writes
 
 // ---- attribute bits (member record, directory search) -----------------------------------------
 inline constexpr std::uint16_t A_OPEN_WRITE = 0x0001;
@@ -83,9 +83,9 @@ inline std::uint32_t lastFileError = 0;
 inline std::uint16_t currentOwnerId = 0;
 
 // ---- seek origins -----------------------------------------------------------------------------
-inline constexpr int FS_START = 0;
-inline constexpr int FS_CURRENT = 1;
-inline constexpr int FS_END = 2;
+inline constexpr int kSeekStart = 0;
+inline constexpr int kSeekCurrent = 1;
+inline constexpr int kSeekEnd = 2;
 
 // 6-byte local time stamp: one unsigned byte each.
 struct FileStamp {
@@ -170,8 +170,8 @@ struct OsFindData {
     wchar_t name[kOsNameChars];
 };
 
-inline constexpr std::uint8_t FK_DISK = 0x01; // FindRecord::searchKind
-inline constexpr std::uint16_t FA_DIRECTORIES = 0x10;
+inline constexpr std::uint8_t kFindKindDisk = 0x01; // FindRecord::searchKind
+inline constexpr std::uint16_t kFindAttributeDirectories = 0x10;
 
 // One directory search (findFirst/findNext/findClose).
 struct FindRecord {
@@ -179,7 +179,7 @@ struct FindRecord {
     wchar_t extension[kNameChars];
     wchar_t directory[kDirChars];
     int maxNameLength;
-    std::uint16_t searchAttributes; // FA_DIRECTORIES: include directories
+    std::uint16_t searchAttributes; // kFindAttributeDirectories: include directories
     // Library search position.
     std::int32_t entryIndex;
     std::int16_t bucketIndex; // -1: one bucket only

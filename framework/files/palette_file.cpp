@@ -47,14 +47,14 @@ bool paletteSave(const wchar_t* name, int count) noexcept {
     return fileClose(h, true);
 }
 
-bool PaletteStartupLoad() noexcept {
+bool paletteStartupLoad() noexcept {
     return paletteLoad(kPaletteFileName, kPaletteEntryCount);
 }
 
-bool PaletteSaveAll() noexcept {
+bool paletteSaveAll() noexcept {
     return paletteSave(kPaletteFileName, kPaletteEntryCount);
 }
 
-bool PaletteWithStandardFile(bool (*routine)(const wchar_t* name, int count)) noexcept {
+bool paletteWithStandardFile(bool (*routine)(const wchar_t* name, int count)) noexcept {
     return routine != nullptr && routine(kPaletteFileName, kPaletteEntryCount);
 }

@@ -17,6 +17,6 @@ bool paletteSave(const wchar_t* name, int count) noexcept;
 
 // The framework's calls with the standard file and the whole palette: start-up, saving, and
 // handing both to a routine of the caller (whose result is returned; false for a null routine).
-bool PaletteStartupLoad() noexcept;
-bool PaletteSaveAll() noexcept;
-bool PaletteWithStandardFile(bool (*routine)(const wchar_t* name, int count)) noexcept;
+bool paletteStartupLoad() noexcept;
+bool paletteSaveAll() noexcept;
+bool paletteWithStandardFile(bool (*routine)(const wchar_t* name, int count)) noexcept;

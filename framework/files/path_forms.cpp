@@ -231,7 +231,7 @@ int readToken(const wchar_t** cursor, const wchar_t* separators, wchar_t* out, s
     if (*p == 0) {
         *cursor = p;
         if (out && cap) out[0] = 0;
-        return TOKEN_NONE;
+        return kTokenNone;
     }
     // A trimmed token may have blanks before its opening quote ("a; \"b;c\"").
     const wchar_t* quote = p;
@@ -272,6 +272,6 @@ int readToken(const wchar_t** cursor, const wchar_t* separators, wchar_t* out, s
             --end;
         }
     }
-    return copyBounded(out, cap, start, static_cast<std::size_t>(end - start)) ? TOKEN_OK
-                                                                               : TOKEN_CUT;
+    return copyBounded(out, cap, start, static_cast<std::size_t>(end - start)) ? kTokenOk
+                                                                               : kTokenCut;
 }

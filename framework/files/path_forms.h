@@ -54,9 +54,9 @@ void trimBlanks(wchar_t* text) noexcept;
 [[nodiscard]] wchar_t foldUpper(wchar_t c) noexcept;
 
 // Token reading over a list.
-inline constexpr int TOKEN_NONE = 0; // text used up
-inline constexpr int TOKEN_OK = 1;
-inline constexpr int TOKEN_CUT = 2; // token longer than the output; the cursor still passes it
+inline constexpr int kTokenNone = 0; // text used up
+inline constexpr int kTokenOk = 1;
+inline constexpr int kTokenCut = 2; // token longer than the output; the cursor still passes it
 
 // Reads the next token from *cursor, separated by any character of `separators`: leading
 // separators are skipped; a token starting with a double quote ends at the next one and keeps both

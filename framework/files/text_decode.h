@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-enum class TextRunForm { Utf8, Utf16Little, Utf16Big };
+enum class TextRunForm { kUtf8, kUtf16Little, kUtf16Big };
 
 struct TextRun {
     int bytesUsed = 0;
@@ -27,8 +27,8 @@ template <typename Unit>
     const std::uint8_t* const start = src;
     Unit* const first = dst;
     bool lineEnded = false;
-    if (form != TextRunForm::Utf8) {
-        const bool big = form == TextRunForm::Utf16Big;
+    if (form != TextRunForm::kUtf8) {
+        const bool big = form == TextRunForm::kUtf16Big;
         while (srcEnd - src >= 2 && dst < dstEnd) {
             const auto unit =
                 static_cast<std::uint16_t>(big ? (src[0] << 8 | src[1]) : (src[1] << 8 | src[0]));

@@ -17,10 +17,10 @@ using namespace files_detail;
 
 namespace {
 
-constexpr std::uint16_t kFormBits = ST_UNICODE | ST_BIG_ENDIAN | ST_UTF8 | ST_MARK_MASK;
+constexpr std::uint16_t kFormBits = kSlotUnicode | kSlotBigEndian | kSlotUtf8 | kSlotMarkMask;
 
 void setForm(FileSlot& s, std::uint16_t bits, unsigned mark) {
-    s.state = static_cast<std::uint16_t>((s.state & ~kFormBits) | bits | (mark << ST_MARK_SHIFT));
+    s.state = static_cast<std::uint16_t>((s.state & ~kFormBits) | bits | (mark << kSlotMarkShift));
 }
 
 void detectMark(FileSlot& s) {
@@ -30,11 +30,11 @@ void detectMark(FileSlot& s) {
     const int got = fileRead(h, b, 3);
     setForm(s, 0, 0);
     if (got == 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        setForm(s, ST_UNICODE | ST_UTF8, 3);
+        setForm(s, kSlotUnicode | kSlotUtf8, 3);
     else if (got >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-        setForm(s, ST_UNICODE, 2);
+        setForm(s, kSlotUnicode, 2);
     else if (got >= 2 && b[0] == 0xFE && b[1] == 0xFF)
-        setForm(s, ST_UNICODE | ST_BIG_ENDIAN, 2);
+        setForm(s, kSlotUnicode | kSlotBigEndian, 2);
     (void)fileSeekBehindMark(h);
 }
 
@@ -64,7 +64,7 @@ bool putUtf8(FileSlot& s, char32_t cp) {
 
 // One unit in the slot's form, without line-feed handling.
 bool putUnit(FileSlot& s, wchar_t unit) {
-    if (s.state & ST_UTF8) {
+    if (s.state & kSlotUtf8) {
         // A surrogate pair is written as one four-byte character; an unpaired surrogate, which
         // UTF-8 cannot hold, as U+FFFD.
         const char32_t u = static_cast<char16_t>(unit);
@@ -82,11 +82,11 @@ bool putUnit(FileSlot& s, wchar_t unit) {
         return putUtf8(s, (u >= 0xDC00 && u <= 0xDFFF) ? 0xFFFD : u);
     }
     const auto value = static_cast<std::uint16_t>(unit);
-    if (s.state & ST_UNICODE) {
+    if (s.state & kSlotUnicode) {
         const auto lo = static_cast<std::uint8_t>(value & 0xFF);
         const auto hi = static_cast<std::uint8_t>(value >> 8);
         const std::uint8_t le[2] = {lo, hi}, be[2] = {hi, lo};
-        return putBytes(s, (s.state & ST_BIG_ENDIAN) ? be : le, 2);
+        return putBytes(s, (s.state & kSlotBigEndian) ? be : le, 2);
     }
     char bytes[4];
     const int n =
@@ -114,12 +114,12 @@ int readEightBit(FileSlot& s) {
 // The read-ahead not yet handed out, when the slot's next bytes come from it alone (no pushed-back
 // bytes, no pending low surrogate) and its form is one the run decoder knows; null otherwise.
 const std::uint8_t* readAheadRun(const FileSlot& s, const std::uint8_t** end, TextRunForm* form) {
-    if (!(s.state & ST_UNICODE) || s.pushBackCount != 0 || s.pendingLow != 0 ||
-        !(s.bufferState & BS_READ) || s.bufferIndex >= s.bufferCount)
+    if (!(s.state & kSlotUnicode) || s.pushBackCount != 0 || s.pendingLow != 0 ||
+        !(s.bufferState & kBufferRead) || s.bufferIndex >= s.bufferCount)
         return nullptr;
-    *form = (s.state & ST_UTF8)         ? TextRunForm::Utf8
-            : (s.state & ST_BIG_ENDIAN) ? TextRunForm::Utf16Big
-                                        : TextRunForm::Utf16Little;
+    *form = (s.state & kSlotUtf8)        ? TextRunForm::kUtf8
+            : (s.state & kSlotBigEndian) ? TextRunForm::kUtf16Big
+                                         : TextRunForm::kUtf16Little;
     *end = s.buffer + s.bufferCount;
     return s.buffer + s.bufferIndex;
 }
@@ -144,7 +144,7 @@ int readAheadUnit(FileSlot& s) {
 // A legal two- or three-byte character of UTF-8 text whole in the read-ahead, the common case of
 // text beyond ASCII; -1 for anything else (which the run decoder or the byte path then decodes).
 int legalShortUtf8(FileSlot& s) {
-    if (!(s.state & ST_UTF8) || s.pushBackCount != 0 || !(s.bufferState & BS_READ) ||
+    if (!(s.state & kSlotUtf8) || s.pushBackCount != 0 || !(s.bufferState & kBufferRead) ||
         s.bufferCount - s.bufferIndex < 3 || s.bufferIndex > s.bufferCount)
         return -1;
     const std::uint8_t* p = s.buffer + s.bufferIndex;
@@ -169,7 +169,7 @@ void textSetup(FileSlot& s) noexcept {
     unsigned form = s.openFlags & (FO_SAFE_SAVE | FO_UTF16 | FO_ANSI | FO_OEM);
     if (!form) form = defaultTextFlags & (FO_SAFE_SAVE | FO_UTF16 | FO_ANSI | FO_OEM);
     if (form & FO_OEM) {
-        s.state |= ST_OEM;
+        s.state |= kSlotOem;
         s.codePage = oemCodePage;
     } else {
         s.codePage = ansiCodePage;
@@ -185,10 +185,10 @@ void textSetup(FileSlot& s) noexcept {
     } else if (size == 0 && !(form & (FO_ANSI | FO_OEM))) {
         // An explicit 8-bit form wins over the UTF-8 that safe saving otherwise selects.
         if (form & FO_UTF16) {
-            setForm(s, ST_UNICODE, 2);
+            setForm(s, kSlotUnicode, 2);
             (void)putUnit(s, static_cast<wchar_t>(0xFEFF));
         } else if (form & FO_SAFE_SAVE) {
-            setForm(s, ST_UNICODE | ST_UTF8, 3);
+            setForm(s, kSlotUnicode | kSlotUtf8, 3);
             static constexpr std::uint8_t kMark[3] = {0xEF, 0xBB, 0xBF};
             (void)putBytes(s, kMark, 3);
         }
@@ -212,7 +212,7 @@ int text_files_detail::readTextCharDecoding(FileHandle h) noexcept {
     if (const int unit = readAheadUnit(s); unit >= 0) return unit;
     for (;;) {
         int unit;
-        if (s.state & ST_UTF8) {
+        if (s.state & kSlotUtf8) {
             SlotByteSource source{s};
             const std::int32_t cp = decodeUtf8(source);
             if (cp < 0) return -1;
@@ -223,12 +223,12 @@ int text_files_detail::readTextCharDecoding(FileHandle h) noexcept {
             }
             return cp;
         }
-        if (s.state & ST_UNICODE) {
+        if (s.state & kSlotUnicode) {
             const int b1 = getByte(s);
             if (b1 < 0) return -1;
             const int b2 = getByte(s);
             if (b2 < 0) return -1;
-            unit = (s.state & ST_BIG_ENDIAN) ? (b1 << 8 | b2) : (b2 << 8 | b1);
+            unit = (s.state & kSlotBigEndian) ? (b1 << 8 | b2) : (b2 << 8 | b1);
         } else {
             unit = readEightBit(s);
             if (unit < 0) return -1;

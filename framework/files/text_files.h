@@ -25,8 +25,8 @@ namespace text_files_detail {
 // skipped; a character above U+FFFF comes as its two surrogates on two calls. Inline because
 // callers read text a character at a time over whole files: the common byte costs no call.
 [[nodiscard]] inline int readTextChar(FileHandle h) noexcept {
-    if (h && h->pendingLow == 0 && h->pushBackCount == 0 && (h->state & ST_UTF8) &&
-        (h->bufferState & BS_READ) && h->bufferIndex < h->bufferCount) {
+    if (h && h->pendingLow == 0 && h->pushBackCount == 0 && (h->state & kSlotUtf8) &&
+        (h->bufferState & kBufferRead) && h->bufferIndex < h->bufferCount) {
         const std::uint8_t b = h->buffer[h->bufferIndex];
         if (b < 0x80 && b != 13) {
             ++h->bufferIndex;

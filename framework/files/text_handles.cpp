@@ -8,11 +8,11 @@
 using namespace files_detail;
 
 namespace {
-FileHandle g_handles[kHandleTableSize] = {};
+FileHandle handles[kHandleTableSize] = {};
 } // namespace
 
 FileHandle* openHandle(const wchar_t* path, unsigned flags) noexcept {
-    for (FileHandle& entry : g_handles) {
+    for (FileHandle& entry : handles) {
         if (entry) continue;
         return fileOpen(entry, path, flags) ? &entry : nullptr;
     }
@@ -27,14 +27,14 @@ bool closeHandle(FileHandle* entry) noexcept {
 int readRawChar(FileHandle h) noexcept {
     if (!h) return -1;
     FileSlot& s = *h;
-    const bool wide = (s.state & ST_UNICODE) && !(s.state & ST_UTF8);
+    const bool wide = (s.state & kSlotUnicode) && !(s.state & kSlotUtf8);
     for (;;) {
         int c = getByte(s);
         if (c < 0) return -1;
         if (wide) {
             const int second = getByte(s);
             if (second < 0) return -1;
-            c = (s.state & ST_BIG_ENDIAN) ? (c << 8 | second) : (second << 8 | c);
+            c = (s.state & kSlotBigEndian) ? (c << 8 | second) : (second << 8 | c);
         }
         if (c != 13) return c;
     }

@@ -12,14 +12,14 @@ bool isSurrogate(char32_t cp) {
     return cp >= 0xD800 && cp <= 0xDFFF;
 }
 
-// Reads one code point; returns CONV_OK and advances `p` on success, or a result code.
+// Reads one code point; returns kConversionOk and advances `p` on success, or a result code.
 int readUtf8(const std::uint8_t*& p, const std::uint8_t* end, char32_t& out, bool lenient) {
     const std::uint8_t lead = *p;
     int extra;
     if (lead < 0x80) {
         out = lead;
         ++p;
-        return CONV_OK;
+        return kConversionOk;
     }
     if (lead >= 0xC0 && lead <= 0xDF)
         extra = 1;
@@ -28,54 +28,54 @@ int readUtf8(const std::uint8_t*& p, const std::uint8_t* end, char32_t& out, boo
     else if (lead >= 0xF0 && lead <= 0xF7)
         extra = 3;
     else
-        return CONV_ILLEGAL;
+        return kConversionIllegal;
     const auto available = end - p - 1;
     const int present = available < extra ? static_cast<int>(available) : extra;
     char32_t cp = lead & (0x7F >> (extra + 1));
     for (int i = 1; i <= present; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return CONV_ILLEGAL;
+        if ((p[i] & 0xC0) != 0x80) return kConversionIllegal;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
-    if (present < extra) return CONV_SOURCE_EXHAUSTED;
+    if (present < extra) return kConversionSourceExhausted;
     static constexpr char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra]) return CONV_ILLEGAL;
+    if (cp < kMinimum[extra]) return kConversionIllegal;
     if (cp > 0x10FFFF || isSurrogate(cp)) {
-        if (!lenient) return CONV_ILLEGAL;
+        if (!lenient) return kConversionIllegal;
         cp = kReplacement;
     }
     out = cp;
     p += extra + 1;
-    return CONV_OK;
+    return kConversionOk;
 }
 
 int readUtf16(const char16_t*& p, const char16_t* end, char32_t& out, bool lenient) {
     const char32_t unit = *p;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
-        if (end - p < 2) return CONV_SOURCE_EXHAUSTED;
+        if (end - p < 2) return kConversionSourceExhausted;
         const char32_t low = p[1];
         if (low >= 0xDC00 && low <= 0xDFFF) {
             out = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             p += 2;
-            return CONV_OK;
+            return kConversionOk;
         }
-        if (!lenient) return CONV_ILLEGAL;
+        if (!lenient) return kConversionIllegal;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF && !lenient) {
-        return CONV_ILLEGAL;
+        return kConversionIllegal;
     }
     out = unit; // a BMP character, or an unpaired surrogate passed through
     ++p;
-    return CONV_OK;
+    return kConversionOk;
 }
 
 int readUtf32(const char32_t*& p, const char32_t*, char32_t& out, bool lenient) {
     char32_t cp = *p;
     if (cp > 0x10FFFF || isSurrogate(cp)) {
-        if (!lenient) return CONV_ILLEGAL;
+        if (!lenient) return kConversionIllegal;
         cp = kReplacement;
     }
     out = cp;
     ++p;
-    return CONV_OK;
+    return kConversionOk;
 }
 
 // Writers: false when the target cannot take the whole character. Surrogate values reach them only
@@ -132,15 +132,15 @@ int convert(const S** src, const S* srcEnd, T** dst, T* dstEnd, bool lenient, Re
             Writer write) {
     const S* p = *src;
     T* q = *dst;
-    int result = CONV_OK;
+    int result = kConversionOk;
     while (p < srcEnd) {
         const S* start = p;
         char32_t cp = 0;
         result = read(p, srcEnd, cp, lenient);
-        if (result != CONV_OK) break;
+        if (result != kConversionOk) break;
         if (!write(q, dstEnd, cp)) {
             p = start;
-            result = CONV_TARGET_FULL;
+            result = kConversionTargetFull;
             break;
         }
     }
@@ -157,10 +157,10 @@ int utf8ToUtf16(const std::uint8_t** src, const std::uint8_t* srcEnd, char16_t**
     // well-formed two- and three-byte sequences inline; everything else goes through readUtf8.
     const std::uint8_t* p = *src;
     char16_t* q = *dst;
-    int result = CONV_OK;
+    int result = kConversionOk;
     while (p < srcEnd) {
         if (q == dstEnd) {
-            result = CONV_TARGET_FULL;
+            result = kConversionTargetFull;
             break;
         }
         const std::uint8_t c = *p;
@@ -193,9 +193,9 @@ int utf8ToUtf16(const std::uint8_t** src, const std::uint8_t* srcEnd, char16_t**
         const std::uint8_t* start = p;
         char32_t cp = 0;
         result = readUtf8(p, srcEnd, cp, lenient);
-        if (result == CONV_OK && writeUtf16(q, dstEnd, cp)) continue;
+        if (result == kConversionOk && writeUtf16(q, dstEnd, cp)) continue;
         p = start;
-        if (result == CONV_OK) result = CONV_TARGET_FULL;
+        if (result == kConversionOk) result = kConversionTargetFull;
         break;
     }
     *src = p;

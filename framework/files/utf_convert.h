@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // Conversion results.
-inline constexpr int CONV_OK = 0;
-inline constexpr int CONV_SOURCE_EXHAUSTED = 1; // source ends inside a character
-inline constexpr int CONV_TARGET_FULL = 2;      // stopped before the character that does not fit
-inline constexpr int CONV_ILLEGAL = 3;          // stopped at an illegal sequence
+inline constexpr int kConversionOk = 0;
+inline constexpr int kConversionSourceExhausted = 1; // source ends inside a character
+inline constexpr int kConversionTargetFull = 2; // stopped before the character that does not fit
+inline constexpr int kConversionIllegal = 3;    // stopped at an illegal sequence
 
 // Each call converts from *src up to srcEnd into *dst up to dstEnd and advances both starts past
 // what was converted. Lenient: surrogate code points and values above U+10FFFF become U+FFFD

@@ -11,13 +11,13 @@ constexpr int kQuarter = kAngleGrid / 4;
 constexpr double kPi = 3.141592653589793;
 
 const std::array<double, kQuarter + 1>& cosTable() noexcept {
-    static const std::array<double, kQuarter + 1> table = [] {
+    static const std::array<double, kQuarter + 1> kTable = [] {
         std::array<double, kQuarter + 1> t{};
         for (int k = 0; k <= kQuarter; ++k) t[static_cast<size_t>(k)] = std::cos(k * kPi / 240.0);
         t[kQuarter] = 0.0;
         return t;
     }();
-    return table;
+    return kTable;
 }
 
 // Angle in (-pi, pi].

@@ -14,7 +14,7 @@ int entryCount = 0;
 
 } // namespace
 
-bool StoreMenuHelp(uint32_t id, const wchar_t* text) noexcept {
+bool storeMenuHelp(uint32_t id, const wchar_t* text) noexcept {
     if (!text) return false;
     HelpEntry* entry = nullptr;
     for (int i = 0; i < entryCount && !entry; ++i) {
@@ -30,17 +30,17 @@ bool StoreMenuHelp(uint32_t id, const wchar_t* text) noexcept {
     return true;
 }
 
-const wchar_t* MenuHelpText(uint32_t id) noexcept {
+const wchar_t* menuHelpText(uint32_t id) noexcept {
     for (int i = 0; i < entryCount; ++i) {
         if (entries[i].id == id) return entries[i].text;
     }
     return nullptr;
 }
 
-void ClearMenuHelp() noexcept {
+void clearMenuHelp() noexcept {
     entryCount = 0;
 }
 
-int MenuHelpCount() noexcept {
+int menuHelpCount() noexcept {
     return entryCount;
 }

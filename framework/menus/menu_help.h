@@ -2,16 +2,16 @@
 // until the program ends. Pure and fixed in size; a full list refuses new ids.
 #pragma once
 
-#include "menu_text.h"
+#include "menu_grammar.h"
 
 #include <cstdint>
 
 constexpr int kMenuHelpCapacity = 512;
 
 // Replaces the text of the id's entry or adds one; false when the list is full.
-bool StoreMenuHelp(uint32_t id, const wchar_t* text) noexcept;
+bool storeMenuHelp(uint32_t id, const wchar_t* text) noexcept;
 // The id's help text, or null.
-[[nodiscard]] const wchar_t* MenuHelpText(uint32_t id) noexcept;
+[[nodiscard]] const wchar_t* menuHelpText(uint32_t id) noexcept;
 // Releases every entry (program end).
-void ClearMenuHelp() noexcept;
-[[nodiscard]] int MenuHelpCount() noexcept;
+void clearMenuHelp() noexcept;
+[[nodiscard]] int menuHelpCount() noexcept;

@@ -42,24 +42,24 @@ const wchar_t* registerPanelClass() noexcept {
 
 StripSide sideOf(int32_t style) noexcept {
     switch (style & 3) {
-    case PANEL_RIGHT:
-        return StripSide::right;
-    case PANEL_TOP:
-        return StripSide::top;
-    case PANEL_BOTTOM:
-        return StripSide::bottom;
+    case kPanelRight:
+        return StripSide::kRight;
+    case kPanelTop:
+        return StripSide::kTop;
+    case kPanelBottom:
+        return StripSide::kBottom;
     default:
-        return StripSide::left;
+        return StripSide::kLeft;
     }
 }
 
 UINT dockBarOf(int32_t style) noexcept {
     switch (style & 3) {
-    case PANEL_RIGHT:
+    case kPanelRight:
         return AFX_IDW_DOCKBAR_RIGHT;
-    case PANEL_TOP:
+    case kPanelTop:
         return AFX_IDW_DOCKBAR_TOP;
-    case PANEL_BOTTOM:
+    case kPanelBottom:
         return AFX_IDW_DOCKBAR_BOTTOM;
     default:
         return AFX_IDW_DOCKBAR_LEFT;
@@ -127,7 +127,7 @@ SIZE CPanelBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
     return SIZE{width, height};
 }
 
-void CPanelBar::PaintContent(DrawSurface*, const RECT&) {}
+void CPanelBar::paintContent(DrawSurface*, const RECT&) {}
 
 BOOL CPanelBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
@@ -161,12 +161,12 @@ void CPanelBar::OnPaint() {
     PaintBracket bracket;
     RECT clip{};
     beginPaintOutput(s, &dc, bracket, clip);
-    bool border = (style & (PANEL_SUNKEN | PANEL_RAISED)) != 0;
+    bool border = (style & (kPanelSunken | kPanelRaised)) != 0;
     if (border) {
         // The bevel takes the outer 2 pixels; the content draws inside them.
         const PixelRect outer{s.left, s.bottom, s.right, s.top};
-        bool raised = (style & (PANEL_SUNKEN | PANEL_RAISED)) == PANEL_RAISED;
-        DrawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
+        bool raised = (style & (kPanelSunken | kPanelRaised)) == kPanelRaised;
+        drawBevel(&s, outer, kBevelWidth, raised ? kHighlightIndex : kDarkShadowIndex,
                   raised ? kDarkShadowIndex : kHighlightIndex);
         s.left += kBevelWidth;
         s.bottom += kBevelWidth;
@@ -174,13 +174,13 @@ void CPanelBar::OnPaint() {
         s.top -= kBevelWidth;
         ClipToArea(&s);
     }
-    PaintContent(&s, clip);
+    paintContent(&s, clip);
     if (border) {
         s.left -= kBevelWidth;
         s.bottom -= kBevelWidth;
         s.right += kBevelWidth;
         s.top += kBevelWidth;
-        UnclipArea(&s);
+        unclipArea(&s);
     }
     endPaintOutput(s, bracket);
 }
@@ -218,7 +218,7 @@ int32_t CreatePanel(CPanelBar* panel, ScreenWindow* parent, intptr_t userValue, 
     BOOL created;
     if (frame) {
         created = panel->CreateEx(0, className, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                                  RECT{0, 0, size, size}, frame, PANEL_DOCKED_ID);
+                                  RECT{0, 0, size, size}, frame, kPanelDockedId);
         panel->EnableDocking(CBRS_ALIGN_ANY);
     } else {
         created = panel->CreateEx(0, className, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS,

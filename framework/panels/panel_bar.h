@@ -1,7 +1,7 @@
 // Panels: strip-shaped child windows with a drawing surface of their own along one side of a
 // framework window. Inside views and other non-frame windows they are laid out one strip after
 // the other (the window's drawing area is what remains); on a frame a panel is a control bar the
-// frame docks. Programs derive from CPanelBar and draw in PaintContent.
+// frame docks. Programs derive from CPanelBar and draw in paintContent.
 #pragma once
 
 #include "mfc_dockbar.h"
@@ -10,13 +10,13 @@
 #include <cstdint>
 
 // Style bits: side in bits 0..1 (0 left, 1 right, 2 top, 3 bottom), border in bits 2 and 3.
-constexpr int32_t PANEL_LEFT = 0;
-constexpr int32_t PANEL_RIGHT = 1;
-constexpr int32_t PANEL_TOP = 2;
-constexpr int32_t PANEL_BOTTOM = 3;
-constexpr int32_t PANEL_SUNKEN = 4;
-constexpr int32_t PANEL_RAISED = 8;
-constexpr UINT PANEL_DOCKED_ID = 0xE801;
+constexpr int32_t kPanelLeft = 0;
+constexpr int32_t kPanelRight = 1;
+constexpr int32_t kPanelTop = 2;
+constexpr int32_t kPanelBottom = 3;
+constexpr int32_t kPanelSunken = 4;
+constexpr int32_t kPanelRaised = 8;
+constexpr UINT kPanelDockedId = 0xE801;
 
 class CPanelBar : public CDockingControlBar {
   public:
@@ -40,7 +40,7 @@ class CPanelBar : public CDockingControlBar {
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     using CDockingControlBar::CalcFixedLayout;
     // The panel's drawing; the surface is bound to the paint's device context.
-    virtual void PaintContent(DrawSurface* surface, const RECT& updateBox);
+    virtual void paintContent(DrawSurface* surface, const RECT& updateBox);
 
   protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -18,11 +18,11 @@ LRESULT CTR_FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // A click into the main window while a framework dialog runs may close that dialog; the
     // rule sees the mouse message before the cursor handling does.
     if (message == WM_SETCURSOR && AfxGetMainWnd() == this &&
-        DialogClickAway(reinterpret_cast<HWND>(wParam), HIWORD(lParam))) {
+        dialogClickAway(reinterpret_cast<HWND>(wParam), HIWORD(lParam))) {
         return TRUE;
     }
-    LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
-    if (result != MESSAGE_NOT_HANDLED) return result;
+    LRESULT result = dispatchScreenMessage(&screen, message, wParam, lParam);
+    if (result != kMessageNotHandled) return result;
     result = CFrameWndEx::WindowProc(message, wParam, lParam);
     if (message == WM_SETTEXT && m_hWnd) {
         // The caption must show the new title at once, not at the next idle repaint.
@@ -32,7 +32,7 @@ LRESULT CTR_FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-int32_t CTR_FrameWnd::PaintContent(DrawSurface*, const RECT&, bool, int32_t) {
+int32_t CTR_FrameWnd::paintContent(DrawSurface*, const RECT&, bool, int32_t) {
     return 0;
 }
 
@@ -46,6 +46,6 @@ void CTR_FrameWnd::OnPaint() {
     updateScreenSize(screen, nullptr);
     CPaintDC dc(m_hWnd);
     paintScreen(screen, &dc, [this](DrawSurface* surface, const RECT& clip, bool changed) {
-        PaintContent(surface, clip, changed, 0);
+        paintContent(surface, clip, changed, 0);
     });
 }

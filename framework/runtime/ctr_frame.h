@@ -13,7 +13,7 @@ class CTR_FrameWnd : public CFrameWndEx {
     SurfaceState surfaceState;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    virtual int32_t PaintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
+    virtual int32_t paintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
                                  int32_t reserved);
 
   protected:

@@ -13,8 +13,8 @@ CTR_View::~CTR_View() {
 }
 
 LRESULT CTR_View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = DispatchScreenMessage(&screen, message, wParam, lParam);
-    if (result != MESSAGE_NOT_HANDLED) return result;
+    LRESULT result = dispatchScreenMessage(&screen, message, wParam, lParam);
+    if (result != kMessageNotHandled) return result;
     return CView::WindowProc(message, wParam, lParam);
 }
 
@@ -24,20 +24,20 @@ void CTR_View::OnInitialUpdate() {
 
 void CTR_View::OnDraw(CDC* dc) {
     paintScreen(screen, dc, [this](DrawSurface* surface, const RECT& clip, bool changed) {
-        PaintContent(surface, clip, changed, 0);
+        paintContent(surface, clip, changed, 0);
     });
 }
 
 void CTR_View::OnBeginPrinting(CDC*, CPrintInfo* info) {
-    if (info && info->m_bPreview) runtimeFlags().printPreview = 1;
+    if (info && info->m_bPreview) runtimeFlags().printPreview = true;
 }
 
 void CTR_View::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CView* view) {
-    runtimeFlags().printPreview = 0;
+    runtimeFlags().printPreview = false;
     CView::OnEndPrintPreview(dc, info, point, view);
 }
 
-int32_t CTR_View::PaintContent(DrawSurface*, const RECT&, bool, int32_t) {
+int32_t CTR_View::paintContent(DrawSurface*, const RECT&, bool, int32_t) {
     return 0;
 }
 

@@ -19,7 +19,7 @@ class CTR_View : public CView {
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CView* view) override;
     // Draws the view's content on the surface; the clip box is in surface coordinates.
-    virtual int32_t PaintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
+    virtual int32_t paintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
                                  int32_t reserved);
 
   protected:

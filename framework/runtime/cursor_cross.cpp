@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int16_t SHAPE_FULL_CROSS = 22;
-constexpr int16_t SHAPE_SMALL_CROSS = 23;
-constexpr int16_t SHAPE_PROGRAM_CROSS = 24;
-constexpr int32_t FULL_CROSS_HALF_LENGTH = 2000;
-constexpr int32_t SMALL_CROSS_HALF_LENGTH = 16;
-constexpr int CROSS_CURSOR_ENTRY = 4;
+constexpr int16_t kShapeFullCross = 22;
+constexpr int16_t kShapeSmallCross = 23;
+constexpr int16_t kShapeProgramCross = 24;
+constexpr int32_t kFullCrossHalfLength = 2000;
+constexpr int32_t kSmallCrossHalfLength = 16;
+constexpr int kCrossCursorEntry = 4;
 
 struct ShownCross {
     ScreenWindow* screen = nullptr;
@@ -26,7 +26,7 @@ struct ShownCross {
 ShownCross shown;
 
 bool drawsCross(int16_t shape) noexcept {
-    return shape >= SHAPE_FULL_CROSS && shape <= SHAPE_PROGRAM_CROSS;
+    return shape >= kShapeFullCross && shape <= kShapeProgramCross;
 }
 
 void xorLines(DrawSurface* surface, int32_t x, int32_t y, int32_t half) {
@@ -56,10 +56,10 @@ void xorLines(DrawSurface* surface, int32_t x, int32_t y, int32_t half) {
 }
 
 void fullCross(DrawSurface* s, int32_t x, int32_t y, int32_t) {
-    xorLines(s, x, y, FULL_CROSS_HALF_LENGTH);
+    xorLines(s, x, y, kFullCrossHalfLength);
 }
 void smallCross(DrawSurface* s, int32_t x, int32_t y, int32_t) {
-    xorLines(s, x, y, SMALL_CROSS_HALF_LENGTH);
+    xorLines(s, x, y, kSmallCrossHalfLength);
 }
 
 void eraseShown() {
@@ -138,13 +138,13 @@ int16_t SetWindowCursor(ScreenWindow* screen, int16_t shape) {
     int16_t previous = screen->cursorShape;
     HCURSOR cursor;
     CrossRoutine routine = nullptr;
-    if (shape >= 0 && shape < SHAPE_FULL_CROSS) {
+    if (shape >= 0 && shape < kShapeFullCross) {
         cursor = tableCursor(shape);
     } else if (drawsCross(shape)) {
-        cursor = tableCursor(CROSS_CURSOR_ENTRY);
-        routine = shape == SHAPE_FULL_CROSS    ? fullCross
-                  : shape == SHAPE_SMALL_CROSS ? smallCross
-                                               : screen->userCrossRoutine;
+        cursor = tableCursor(kCrossCursorEntry);
+        routine = shape == kShapeFullCross    ? fullCross
+                  : shape == kShapeSmallCross ? smallCross
+                                              : screen->userCrossRoutine;
     } else {
         cursor = arrow();
     }
@@ -162,7 +162,7 @@ int16_t SetWindowCursor(ScreenWindow* screen, int16_t shape) {
 
 LRESULT setWindowCursorMessage(ScreenWindow* screen, UINT, WPARAM, LPARAM lParam) {
     if (!screen || LOWORD(lParam) != HTCLIENT || !screen->cursorHandle) {
-        return MESSAGE_NOT_HANDLED;
+        return kMessageNotHandled;
     }
     SetCursor(screen->cursorHandle);
     return 1;

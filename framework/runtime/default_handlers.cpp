@@ -13,17 +13,17 @@
 uint16_t CloseCommandId = 9997;
 uint8_t QuitRequested = 0;
 ScreenWindow* MainScreen = nullptr;
-HCURSOR CursorTable[CURSOR_TABLE_SIZE] = {};
+HCURSOR CursorTable[kCursorTableSize] = {};
 
 namespace {
 
-constexpr UINT IGNORED_COMMAND_ID = 0x7DE8;
-constexpr UINT APP_EXIT_COMMAND_ID = 0xE141;
-constexpr WORD POPUP_FLAG = 0x10;
+constexpr UINT kIgnoredCommandId = 0x7DE8;
+constexpr UINT kAppExitCommandId = 0xE141;
+constexpr WORD kPopupFlag = 0x10;
 
 void postSystemEvent(int32_t code) {
     Event event;
-    event.type = ET_SYSTEM;
+    event.type = kEventSystem;
     event.code = code;
     PostEvent(event);
 }
@@ -36,13 +36,13 @@ RuntimeFlags& runtimeFlags() noexcept {
 }
 
 int32_t screenDefaultEvent(ScreenWindow*, Event* event) {
-    if (event->type == ET_SYSTEM && event->code == SYS_TERMINATE) return EVENT_STOP;
-    return EVENT_NOT_HANDLED;
+    if (event->type == kEventSystem && event->code == kSystemTerminate) return kEventStop;
+    return kEventNotHandled;
 }
 
 int32_t screenDefaultCommand(ScreenWindow*, uint32_t code, intptr_t) {
     if (code != closeCommand()) return 0;
-    CloseRequest();
+    closeRequest();
     return 1;
 }
 
@@ -56,43 +56,43 @@ int32_t SendCommand(ScreenWindow* screen, uint32_t code) {
     return screen->operations ? screen->operations->defaultCommand(screen, code, 0) : 0;
 }
 
-int32_t QueryClose() {
+int32_t queryClose() {
     if (runtimeFlags().closing) return 1;
     Event event;
-    event.type = ET_SYSTEM;
-    event.code = SYS_QUERY_CLOSE;
-    return SendEvent(event, true) == EVENT_NOT_HANDLED ? 1 : 0;
+    event.type = kEventSystem;
+    event.code = kSystemQueryClose;
+    return SendEvent(event, true) == kEventNotHandled ? 1 : 0;
 }
 
-void CloseRequest() {
-    if (!QueryClose()) return;
-    postSystemEvent(SYS_TERMINATE);
-    runtimeFlags().closing = 1;
+void closeRequest() {
+    if (!queryClose()) return;
+    postSystemEvent(kSystemTerminate);
+    runtimeFlags().closing = true;
 }
 
 LRESULT translateMessageHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l) {
     if (s) translateInput(s, m, w, l);
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 LRESULT mouseMoveHandler(ScreenWindow* s, UINT m, WPARAM w, LPARAM l) {
-    if (!s) return MESSAGE_NOT_HANDLED;
+    if (!s) return kMessageNotHandled;
     if (!s->mouseInside && s->ownerWindow && s->ownerWindow->m_hWnd) {
         s->mouseInside = 1;
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, s->ownerWindow->m_hWnd, 0};
         TrackMouseEvent(&track);
     }
     translateInput(s, m, w, l);
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 void pointerLeft(ScreenWindow* screen) {
     if (!screen) return;
     Event event;
-    event.type = ET_POINTER;
+    event.type = kEventPointer;
     event.code = -1;
     event.y = -1;
-    setDeliveryState(event, DS_RAW);
+    setDeliveryState(event, kDeliveryRaw);
     event.screen = screen;
     event.window = screen->ownerWindow;
     PostEvent(event);
@@ -102,61 +102,61 @@ void pointerLeft(ScreenWindow* screen) {
 
 LRESULT activateAppHandler(ScreenWindow*, UINT, WPARAM w, LPARAM) {
     runtimeFlags().applicationActive = w != 0;
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 LRESULT commandHandler(ScreenWindow* s, UINT, WPARAM w, LPARAM) {
     UINT id = LOWORD(w);
-    if (id == IGNORED_COMMAND_ID) return MESSAGE_NOT_HANDLED;
-    if (id == APP_EXIT_COMMAND_ID) {
+    if (id == kIgnoredCommandId) return kMessageNotHandled;
+    if (id == kAppExitCommandId) {
         SendCommand(s, closeCommand());
         return 0;
     }
-    SendCommand(s, CMD_CHOSEN + id);
-    return MESSAGE_NOT_HANDLED;
+    SendCommand(s, kCommandChosen + id);
+    return kMessageNotHandled;
 }
 
 LRESULT menuSelectHandler(ScreenWindow* s, UINT, WPARAM w, LPARAM) {
-    uint32_t kind = (HIWORD(w) & POPUP_FLAG) ? CMD_POPUP_SELECTED : CMD_ITEM_UNDER_POINTER;
-    return SendCommand(s, kind + LOWORD(w)) ? 1 : MESSAGE_NOT_HANDLED;
+    uint32_t kind = (HIWORD(w) & kPopupFlag) ? kCommandPopupSelected : kCommandItemUnderPointer;
+    return SendCommand(s, kind + LOWORD(w)) ? 1 : kMessageNotHandled;
 }
 
 LRESULT sysCommandHandler(ScreenWindow* s, UINT, WPARAM w, LPARAM) {
     switch (w & 0xFFF0) {
     case SC_MINIMIZE:
-        return s && s->noMinimise ? 1 : MESSAGE_NOT_HANDLED;
+        return s && s->noMinimise ? 1 : kMessageNotHandled;
     case SC_CLOSE:
-        if (runtimeFlags().printPreview) return MESSAGE_NOT_HANDLED;
+        if (runtimeFlags().printPreview) return kMessageNotHandled;
         SendCommand(s, closeCommand());
         return 0;
     default:
-        return MESSAGE_NOT_HANDLED;
+        return kMessageNotHandled;
     }
 }
 
 LRESULT queryEndSessionHandler(ScreenWindow*, UINT, WPARAM, LPARAM) {
-    return QueryClose();
+    return queryClose();
 }
 
 LRESULT endSessionHandler(ScreenWindow*, UINT, WPARAM w, LPARAM) {
     if (w) {
-        postSystemEvent(SYS_TERMINATE);
-        runtimeFlags().closing = 1;
+        postSystemEvent(kSystemTerminate);
+        runtimeFlags().closing = true;
     }
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 LRESULT createHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
     if (s && s->ownerWindow && s->ownerWindow->m_hWnd) s->ownerWindow->DragAcceptFiles(TRUE);
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 LRESULT sysColourChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
     if (s && s == MainScreen) ReloadSystemColours();
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 LRESULT displayChangeHandler(ScreenWindow* s, UINT, WPARAM, LPARAM) {
     if (s && s == MainScreen) runtimeHooks().reloadSizeSettings();
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }

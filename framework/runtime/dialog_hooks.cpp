@@ -24,7 +24,7 @@ DrawSurface* openSurface(HWND window, HDC dc, const RECT& area, int32_t bottomRo
     if (borrowed == nullptr) return nullptr;
     borrowed->dc.Attach(dc);
     SurfaceState& state = borrowed->state;
-    state.flags = SS_DC_FROM_OUTSIDE | SS_KEEP_FONT; // the control's font stays selected
+    state.flags = kSurfaceDcFromOutside | kSurfaceKeepFont; // the control's font stays selected
     state.dc = &borrowed->dc;
     state.window = CWnd::FromHandlePermanent(window);
     state.yMax = bottomRow;
@@ -63,13 +63,13 @@ void showCross(void* window) noexcept {
     }
 }
 
-int32_t helpKeyMode() noexcept {
-    return HelpKeyMode();
+int32_t helpKeyModeOfRuntime() noexcept {
+    return helpKeyMode();
 }
 
 } // namespace
 
 void installDialogHooks() noexcept {
     setDlgRuntimeHooks({openSurface, closeSurface, specialKeyCode, characterCode, hideCross,
-                        showCross, helpKeyMode});
+                        showCross, helpKeyModeOfRuntime});
 }

@@ -23,10 +23,10 @@ bool EventRing::take(Event& event) noexcept {
 }
 
 void EventRing::trimCancelled() noexcept {
-    while (!empty() && deliveryState(events_[head_]) == DS_CANCELLED) head_ = next(head_);
+    while (!empty() && deliveryState(events_[head_]) == kDeliveryCancelled) head_ = next(head_);
     while (!empty()) {
         int last = (tail_ + slots - 1) % slots;
-        if (deliveryState(events_[last]) != DS_CANCELLED) break;
+        if (deliveryState(events_[last]) != kDeliveryCancelled) break;
         tail_ = last;
     }
 }

@@ -16,7 +16,7 @@ EventHandler waitHandler = nullptr;
 intptr_t waitUserValue = 0;
 
 // How long the message wait sleeps before it looks again; a message ends it at once.
-constexpr DWORD MESSAGE_WAIT_MS = 1000;
+constexpr DWORD kMessageWaitMs = 1000;
 
 // A WM_QUIT taken inside a wait is held here and posted again when the outermost wait ends, for
 // the application's loop. Posted again at once, it would be the next message taken every time:
@@ -61,7 +61,7 @@ bool messageWaiting() {
 }
 
 void sleepUntilMessage() {
-    MsgWaitForMultipleObjectsEx(0, nullptr, MESSAGE_WAIT_MS, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(0, nullptr, kMessageWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void waitLoop() {
@@ -85,7 +85,7 @@ struct WaitForEventTarget {
 int32_t copyEventAndStop(Event* event, intptr_t userValue) {
     auto* target = reinterpret_cast<WaitForEventTarget*>(userValue);
     *target->received = *event;
-    return EVENT_STOP;
+    return kEventStop;
 }
 
 } // namespace
@@ -118,7 +118,7 @@ int ProcessEvents(int pump) {
     delivered = false;
     Event event;
     while (takeQueuedEvent(event)) {
-        if (DeliverEvent(&event) == EVENT_STOP) return 0;
+        if (DeliverEvent(&event) == kEventStop) return 0;
         if (pump) PumpMessages();
         delivered = true;
     }
@@ -137,7 +137,7 @@ void WaitEvents(EventHandler handler, intptr_t userValue) {
     waitUserValue = savedUserValue;
 }
 
-EventHandler CurrentWaitHandler(intptr_t* userValue) noexcept {
+EventHandler currentWaitHandler(intptr_t* userValue) noexcept {
     if (userValue) *userValue = waitUserValue;
     return waitHandler;
 }
@@ -145,7 +145,7 @@ EventHandler CurrentWaitHandler(intptr_t* userValue) noexcept {
 uint32_t WaitForEvent(ScreenWindow* screen, uint32_t typeMask, Event* received) {
     Event local;
     WaitForEventTarget target{received ? received : &local};
-    uint32_t mask = typeMask | ET_EXCLUSIVE;
+    uint32_t mask = typeMask | kEventExclusive;
     if (!PushEventHandler(screen, copyEventAndStop, mask, reinterpret_cast<intptr_t>(&target))) {
         return 0;
     }
@@ -157,9 +157,9 @@ uint32_t WaitForEvent(ScreenWindow* screen, uint32_t typeMask, Event* received) 
 
 int GetKey(ScreenWindow* screen) {
     Event event;
-    WaitForEvent(screen, ET_KEY, &event);
+    WaitForEvent(screen, kEventKey, &event);
     keyboardOnly = false;
-    return event.type == ET_KEY ? (event.code & 0xFFFF) : 0;
+    return event.type == kEventKey ? (event.code & 0xFFFF) : 0;
 }
 
 ScreenWindow* KeyAvailable(ScreenWindow* screen) {
@@ -172,7 +172,7 @@ ScreenWindow* KeyAvailable(ScreenWindow* screen) {
     ScanEvents(
         [](Event* e, intptr_t user) -> int32_t {
             auto* s = reinterpret_cast<Search*>(user);
-            if (e->type != ET_KEY || deliveryState(*e) == DS_CANCELLED) return 0;
+            if (e->type != kEventKey || deliveryState(*e) == kDeliveryCancelled) return 0;
             if (s->screen && e->screen != s->screen) return 0;
             s->found = e->screen;
             return 1;
@@ -184,7 +184,7 @@ ScreenWindow* KeyAvailable(ScreenWindow* screen) {
 
 int PushKey(int code, DeliveryState state, ScreenWindow* screen) {
     Event event;
-    event.type = ET_KEY;
+    event.type = kEventKey;
     event.code = code;
     setDeliveryState(event, state);
     event.screen = screen;
@@ -193,17 +193,17 @@ int PushKey(int code, DeliveryState state, ScreenWindow* screen) {
 }
 
 int PushKey(int code, ScreenWindow* screen) {
-    return PushKey(code, DS_NORMAL, screen);
+    return PushKey(code, kDeliveryNormal, screen);
 }
-int PushRawKey(int code, ScreenWindow* screen) {
-    return PushKey(code, DS_RAW, screen);
+int pushRawKey(int code, ScreenWindow* screen) {
+    return PushKey(code, kDeliveryRaw, screen);
 }
 
 int PushKeys(const wchar_t* text, ScreenWindow* screen) {
     int length = 0;
     while (text[length]) ++length;
     for (int i = length - 1; i >= 0; --i) {
-        if (!PushKey(text[i], DS_RAW, screen)) return 0;
+        if (!PushKey(text[i], kDeliveryRaw, screen)) return 0;
     }
     return 1;
 }

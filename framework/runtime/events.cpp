@@ -21,20 +21,20 @@ struct InputModule {
 };
 
 EventRing ring;
-HandlerEntry handlers[HANDLER_STACK_CAPACITY];
+HandlerEntry handlers[kHandlerStackCapacity];
 int handlerTop = -1;
-InputModule modules[INPUT_MODULE_CAPACITY];
+InputModule modules[kInputModuleCapacity];
 int moduleLast = -1;
 
-enum class RouteMode { append, front, deliverNow };
+enum class RouteMode { kAppend, kFront, kDeliverNow };
 
 int32_t act(Event& event, RouteMode mode) {
     switch (mode) {
-    case RouteMode::append:
+    case RouteMode::kAppend:
         return ring.append(event) ? 1 : 0;
-    case RouteMode::front:
+    case RouteMode::kFront:
         return ring.pushFront(event) ? 1 : 0;
-    case RouteMode::deliverNow:
+    case RouteMode::kDeliverNow:
         break;
     }
     Event copy = event;
@@ -49,19 +49,19 @@ void target(Event& event, ScreenWindow* screen) {
 int32_t route(const Event& original, RouteMode mode, bool stop) {
     Event event = original;
     if (event.screen) return act(event, mode);
-    int32_t result = EVENT_NOT_HANDLED;
+    int32_t result = kEventNotHandled;
     // Handlers may push or pop while a copy is delivered now; walk by index and re-check.
     for (int i = handlerTop; i >= 0; --i) {
         if (i > handlerTop || !(handlers[i].mask & event.type)) continue;
         target(event, handlers[i].screen);
         result = act(event, mode);
-        if (mode == RouteMode::deliverNow && stop && result != EVENT_NOT_HANDLED) return result;
+        if (mode == RouteMode::kDeliverNow && stop && result != kEventNotHandled) return result;
     }
     for (ScreenWindow* s = firstScreenWindow(); s; s = s->next) {
         if (s->handledMask & event.type) continue;
         target(event, s);
         result = act(event, mode);
-        if (stop && result != EVENT_NOT_HANDLED) return result;
+        if (stop && result != kEventNotHandled) return result;
     }
     return result;
 }
@@ -77,37 +77,37 @@ uint32_t recomputedMask(ScreenWindow* screen) {
 } // namespace
 
 int32_t PostEvent(const Event& event) {
-    return route(event, RouteMode::append, false);
+    return route(event, RouteMode::kAppend, false);
 }
 int32_t PushEventFront(const Event& event) {
-    return route(event, RouteMode::front, false);
+    return route(event, RouteMode::kFront, false);
 }
 int32_t SendEvent(const Event& event, bool stop) {
-    return route(event, RouteMode::deliverNow, stop);
+    return route(event, RouteMode::kDeliverNow, stop);
 }
 
 int32_t DeliverEvent(Event* event) {
     DeliveryState state = deliveryState(*event);
-    if (state == DS_CANCELLED) return EVENT_HANDLED;
-    if (state != DS_RAW) {
+    if (state == kDeliveryCancelled) return kEventHandled;
+    if (state != kDeliveryRaw) {
         for (int i = 0; i <= moduleLast; ++i) {
-            if (modules[i].filter && modules[i].filter(event) == 0) return EVENT_NOT_HANDLED;
+            if (modules[i].filter && modules[i].filter(event) == 0) return kEventNotHandled;
         }
     }
-    int32_t result = EVENT_NOT_HANDLED;
-    for (int i = handlerTop; i >= 0 && result == EVENT_NOT_HANDLED; --i) {
+    int32_t result = kEventNotHandled;
+    for (int i = handlerTop; i >= 0 && result == kEventNotHandled; --i) {
         if (i > handlerTop) continue; // a handler popped entries above it
         const HandlerEntry entry = handlers[i];
         bool applies =
             (entry.mask & event->type) && (!entry.screen || entry.screen == event->screen);
         if (applies) {
             result = entry.handler(event, entry.userValue);
-        } else if ((entry.mask & ET_EXCLUSIVE) &&
+        } else if ((entry.mask & kEventExclusive) &&
                    (!entry.screen || entry.screen == event->screen)) {
-            result = EVENT_HANDLED;
+            result = kEventHandled;
         }
     }
-    if (result == EVENT_NOT_HANDLED && event->screen && event->screen->operations) {
+    if (result == kEventNotHandled && event->screen && event->screen->operations) {
         result = event->screen->operations->defaultEvent(event->screen, event);
     }
     return result;
@@ -115,7 +115,7 @@ int32_t DeliverEvent(Event* event) {
 
 int PushEventHandler(ScreenWindow* screen, EventHandler handler, uint32_t typeMask,
                      intptr_t userValue) {
-    if (handlerTop + 1 >= HANDLER_STACK_CAPACITY) return 0;
+    if (handlerTop + 1 >= kHandlerStackCapacity) return 0;
     handlers[++handlerTop] = {handler, typeMask, userValue, screen};
     if (screen) screen->handledMask |= typeMask;
     return 1;
@@ -133,7 +133,7 @@ int PopEventHandler(ScreenWindow* screen, uint32_t typeMask) {
 }
 
 int AddInputModule(EventFilter filter, MessageTranslator translator, ModuleReset reset) {
-    if (moduleLast + 1 >= INPUT_MODULE_CAPACITY) return 0;
+    if (moduleLast + 1 >= kInputModuleCapacity) return 0;
     modules[++moduleLast] = {filter, translator, reset};
     return 1;
 }
@@ -161,7 +161,7 @@ int32_t translateInput(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM
 
 void CancelEvents(ScreenWindow* screen) {
     for (int i = 0, n = ring.size(); i < n; ++i) {
-        if (ring.at(i).screen == screen) setDeliveryState(ring.at(i), DS_CANCELLED);
+        if (ring.at(i).screen == screen) setDeliveryState(ring.at(i), kDeliveryCancelled);
     }
 }
 
@@ -176,7 +176,7 @@ int32_t ScanEvents(EventScanner routine, intptr_t userValue) {
     return ring.scan([&](Event& event) { return routine(&event, userValue); });
 }
 
-int QueuedEventCount() noexcept {
+int queuedEventCount() noexcept {
     return ring.size();
 }
 
@@ -187,7 +187,8 @@ int queuedEventTail() noexcept {
 Event* findQueuedPointerEvent(ScreenWindow* screen) noexcept {
     for (int i = 0, n = ring.size(); i < n; ++i) {
         Event& e = ring.at(i);
-        if (e.type == ET_POINTER && e.screen == screen && deliveryState(e) != DS_CANCELLED) {
+        if (e.type == kEventPointer && e.screen == screen &&
+            deliveryState(e) != kDeliveryCancelled) {
             return &e;
         }
     }
@@ -197,12 +198,12 @@ Event* findQueuedPointerEvent(ScreenWindow* screen) noexcept {
 void PostPointerEvent() {
     if (!CurrentScreen) return;
     if (Event* queued = findQueuedPointerEvent(CurrentScreen)) {
-        setDeliveryState(*queued, DS_REREAD_POINTER);
+        setDeliveryState(*queued, kDeliveryRereadPointer);
         return;
     }
     Event e;
-    e.type = ET_POINTER;
-    setDeliveryState(e, DS_REREAD_POINTER);
+    e.type = kEventPointer;
+    setDeliveryState(e, kDeliveryRereadPointer);
     e.screen = CurrentScreen;
     e.window = CurrentScreen->ownerWindow;
     PostEvent(e);

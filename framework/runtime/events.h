@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-constexpr int HANDLER_STACK_CAPACITY = 16;
-constexpr int INPUT_MODULE_CAPACITY = 4;
+constexpr int kHandlerStackCapacity = 16;
+constexpr int kInputModuleCapacity = 4;
 
 // An input module: filter (0 drops the event), translator of window messages (non-zero: taken),
 // and a reset routine called when the queue is flushed.
@@ -39,7 +39,7 @@ void CancelEvents(ScreenWindow* screen);
 void FlushEvents();
 using EventScanner = int32_t (*)(Event* event, intptr_t userValue);
 int32_t ScanEvents(EventScanner routine, intptr_t userValue);
-int QueuedEventCount() noexcept;
+int queuedEventCount() noexcept;
 // Where the next appended event goes: a change shows that events were appended.
 int queuedEventTail() noexcept;
 // The queued pointer event of the window, or null.
@@ -53,13 +53,13 @@ int ProcessEvents(int pump);
 void WaitEvents(EventHandler handler, intptr_t userValue);
 uint32_t WaitForEvent(ScreenWindow* screen, uint32_t typeMask, Event* received);
 // The wait handler installed by the innermost WaitEvents (null outside a wait).
-EventHandler CurrentWaitHandler(intptr_t* userValue) noexcept;
+EventHandler currentWaitHandler(intptr_t* userValue) noexcept;
 
 int GetKey(ScreenWindow* screen);
 ScreenWindow* KeyAvailable(ScreenWindow* screen);
 int PushKey(int code, DeliveryState state, ScreenWindow* screen);
 int PushKey(int code, ScreenWindow* screen);
-int PushRawKey(int code, ScreenWindow* screen);
+int pushRawKey(int code, ScreenWindow* screen);
 int PushKeys(const wchar_t* text, ScreenWindow* screen);
 
 // Program-supplied routine called instead of sleeping when a wait has nothing to do.

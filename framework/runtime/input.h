@@ -11,18 +11,18 @@
 
 // Registers the runtime's three input modules: keyboard, mouse, and one that lets everything
 // through and translates nothing.
-void RegisterInputModules();
+void registerInputModules();
 // Removes the mouse and keyboard modules (application exit).
-void RemoveInputModules();
+void removeInputModules();
 
 int32_t SendCommand(ScreenWindow* screen, uint32_t code);
 // Query close: 1 allowed, 0 refused.
-int32_t QueryClose();
+int32_t queryClose();
 // The close command's work: if the close is allowed, post terminate and mark the application
 // closing.
-void CloseRequest();
+void closeRequest();
 uint8_t SetHelpKeyMode(int mode);
-uint8_t HelpKeyMode() noexcept;
+uint8_t helpKeyMode() noexcept;
 // The key table's code of a virtual key with the modifier held now; 0 for keys without one.
 int32_t specialKeyCode(unsigned virtualKey) noexcept;
 // The code of a typed character (WM_CHAR with the scan code of its lParam): one byte of the OEM

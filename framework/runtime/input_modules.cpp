@@ -10,9 +10,9 @@
 
 namespace {
 
-uint8_t helpKeyMode = 1;
-constexpr unsigned VK_F1_KEY = 0x70;
-constexpr unsigned ALT_SCAN_CODE = 0x38;
+uint8_t helpKeySetting = 1;
+constexpr unsigned kVkF1Key = 0x70;
+constexpr unsigned kAltScanCode = 0x38;
 
 int heldModifier() noexcept {
     if (GetKeyState(VK_SHIFT) < 0) return 1;
@@ -32,15 +32,15 @@ int32_t keyboardTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM wPa
                            LPARAM lParam) {
     if (message < WM_KEYFIRST || message > 0x109) return 0;
     Event event;
-    event.type = ET_KEY;
+    event.type = kEventKey;
     int32_t code = 0;
     if (message == WM_CHAR && wParam == 9) return 1;
     if (message != WM_CHAR && (wParam == VK_SHIFT || wParam == VK_CONTROL)) {
-        event.type = message == WM_KEYUP ? ET_MODIFIER_UP : ET_MODIFIER_DOWN;
+        event.type = message == WM_KEYUP ? kEventModifierUp : kEventModifierDown;
         code = wParam == VK_SHIFT ? 1 : 4;
     } else if (message == WM_KEYDOWN) {
         code = specialKeyCode(static_cast<unsigned>(wParam));
-        if (wParam == VK_F1_KEY && helpKeyMode == 0) {
+        if (wParam == kVkF1Key && helpKeySetting == 0) {
             postHelpKeyMessage();
             return 1;
         }
@@ -70,37 +70,37 @@ int32_t mouseTranslator(CWnd*, ScreenWindow* screen, UINT message, WPARAM, LPARA
     case WM_MOUSEMOVE:
         setPointerMoved();
         if (Event* queued = findQueuedPointerEvent(screen)) {
-            setDeliveryState(*queued, DS_REREAD_POINTER);
+            setDeliveryState(*queued, kDeliveryRereadPointer);
             return 0;
         }
-        event.type = ET_POINTER;
+        event.type = kEventPointer;
         break;
     case WM_LBUTTONDOWN:
-        event.type = ET_LEFT_DOWN;
+        event.type = kEventLeftDown;
         break;
     case WM_LBUTTONUP:
-        event.type = ET_LEFT_UP;
+        event.type = kEventLeftUp;
         break;
     case WM_LBUTTONDBLCLK:
-        event.type = ET_LEFT_DOUBLE;
+        event.type = kEventLeftDouble;
         break;
     case WM_RBUTTONDOWN:
-        event.type = ET_RIGHT_DOWN;
+        event.type = kEventRightDown;
         break;
     case WM_RBUTTONUP:
-        event.type = ET_RIGHT_UP;
+        event.type = kEventRightUp;
         break;
     case WM_RBUTTONDBLCLK:
-        event.type = ET_RIGHT_DOUBLE;
+        event.type = kEventRightDouble;
         break;
     case WM_MBUTTONDOWN:
-        event.type = ET_MIDDLE_DOWN;
+        event.type = kEventMiddleDown;
         break;
     case WM_MBUTTONUP:
-        event.type = ET_MIDDLE_UP;
+        event.type = kEventMiddleUp;
         break;
     case WM_MBUTTONDBLCLK:
-        event.type = ET_MIDDLE_DOUBLE;
+        event.type = kEventMiddleDouble;
         break;
     default:
         event.type = 0; // wheel and extra buttons: an event no handler receives
@@ -125,32 +125,32 @@ int32_t mouseFilter(Event* event) {
     ScreenWindow* screen = event->screen;
     if (!screen) return 1;
     switch (event->type) {
-    case ET_LEFT_DOWN:
+    case kEventLeftDown:
         screen->mouseButtons = 1;
         break;
-    case ET_RIGHT_DOWN:
+    case kEventRightDown:
         screen->mouseButtons = 2;
         break;
-    case ET_MIDDLE_DOWN:
+    case kEventMiddleDown:
         screen->mouseButtons = 4;
         break;
-    case ET_LEFT_UP:
-    case ET_RIGHT_UP:
-    case ET_MIDDLE_UP:
-    case ET_BUTTON_RELEASED:
+    case kEventLeftUp:
+    case kEventRightUp:
+    case kEventMiddleUp:
+    case kEventButtonReleased:
         screen->mouseButtons = 0;
         break;
-    case ET_SET_BUTTONS:
+    case kEventSetButtons:
         screen->mouseButtons = event->buttonState;
         break;
-    case ET_POINTER:
-        if (deliveryState(*event) == DS_REREAD_POINTER) {
+    case kEventPointer:
+        if (deliveryState(*event) == kDeliveryRereadPointer) {
             // Only into the event: the window's position must still be the old one for the
             // comparison below, or the cross would not move.
             POINT p = readPointer(screen);
             event->code = p.x;
             event->y = p.y;
-            setDeliveryState(*event, DS_NORMAL);
+            setDeliveryState(*event, kDeliveryNormal);
         }
         if (event->code != screen->pointerX || event->y != screen->pointerY) {
             hideCrossOnce(screen);
@@ -179,38 +179,38 @@ int32_t acceptEverything(Event*) {
 int32_t characterCode(wchar_t character, unsigned scanCode) noexcept {
     char byte = 0;
     BOOL usedDefault = FALSE;
-    UINT codePage = scanCode == ALT_SCAN_CODE ? CP_ACP : CP_OEMCP;
+    UINT codePage = scanCode == kAltScanCode ? CP_ACP : CP_OEMCP;
     if (WideCharToMultiByte(codePage, 0, &character, 1, &byte, 1, nullptr, &usedDefault) != 1) {
         return 0;
     }
     return static_cast<unsigned char>(byte);
 }
 
-void RegisterInputModules() {
+void registerInputModules() {
     AddInputModule(keyboardFilter, keyboardTranslator, nullptr);
     AddInputModule(mouseFilter, mouseTranslator, nullptr);
     AddInputModule(acceptEverything, nullptr, nullptr);
 }
 
-void RemoveInputModules() {
+void removeInputModules() {
     RemoveInputModule(mouseFilter);
     RemoveInputModule(keyboardFilter);
 }
 
 uint8_t SetHelpKeyMode(int mode) {
-    uint8_t previous = helpKeyMode;
+    uint8_t previous = helpKeySetting;
     switch (mode) {
     case 0:
-        helpKeyMode = 1;
+        helpKeySetting = 1;
         break;
     case 1:
-        helpKeyMode = 0;
+        helpKeySetting = 0;
         break;
     case 2:
-        ++helpKeyMode;
+        ++helpKeySetting;
         break;
     case 3:
-        if (helpKeyMode) --helpKeyMode;
+        if (helpKeySetting) --helpKeySetting;
         break;
     default:
         break;
@@ -218,8 +218,8 @@ uint8_t SetHelpKeyMode(int mode) {
     return previous;
 }
 
-uint8_t HelpKeyMode() noexcept {
-    return helpKeyMode;
+uint8_t helpKeyMode() noexcept {
+    return helpKeySetting;
 }
 
 int32_t specialKeyCode(unsigned virtualKey) noexcept {

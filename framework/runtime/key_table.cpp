@@ -11,7 +11,7 @@ struct KeyEntry {
     int32_t plain, shift, ctrl, alt;
 };
 
-constexpr KeyEntry keyTable[] = {
+constexpr KeyEntry kKeyTable[] = {
     {0x09, kKeyTab, 271, kKeyCtrlTab, 256}, // Tab
     {0x0C, 256, 53, 256, 256},              // Clear
     {0x21, 329, 57, 388, 329},              // Page up
@@ -41,7 +41,7 @@ constexpr KeyEntry keyTable[] = {
 } // namespace
 
 int32_t keyCodeForVirtualKey(unsigned virtualKey, int modifier) noexcept {
-    for (const KeyEntry& entry : keyTable) {
+    for (const KeyEntry& entry : kKeyTable) {
         if (entry.virtualKey != virtualKey) continue;
         switch (modifier) {
         case 1:

@@ -14,7 +14,7 @@ struct MessageEntry {
     MessageHandler handler;
 };
 
-MessageEntry table[MESSAGE_TABLE_CAPACITY] = {
+MessageEntry table[kMessageTableCapacity] = {
     {WM_MOUSEMOVE, mouseMoveHandler},
     {WM_NCMOUSEMOVE, noMessageHandler},
     {WM_LBUTTONDOWN, translateMessageHandler},
@@ -48,25 +48,25 @@ MessageEntry table[MESSAGE_TABLE_CAPACITY] = {
     {WM_DISPLAYCHANGE, displayChangeHandler},
     {kHelpKeyMessage, noMessageHandler},
     {WM_NOTIFY, noMessageHandler},
-    {FREE_MESSAGE_ENTRY, noMessageHandler},
-    {FREE_MESSAGE_ENTRY, noMessageHandler},
-    {FREE_MESSAGE_ENTRY, noMessageHandler},
-    {FREE_MESSAGE_ENTRY, noMessageHandler},
-    {FREE_MESSAGE_ENTRY, noMessageHandler},
+    {kFreeMessageEntry, noMessageHandler},
+    {kFreeMessageEntry, noMessageHandler},
+    {kFreeMessageEntry, noMessageHandler},
+    {kFreeMessageEntry, noMessageHandler},
+    {kFreeMessageEntry, noMessageHandler},
 };
 
-constexpr UINT DDE_FIRST = 0x3E0;
-constexpr UINT DDE_LAST = 0x3E8;
+constexpr UINT kDdeFirst = 0x3E0;
+constexpr UINT kDdeLast = 0x3E8;
 
 } // namespace
 
 LRESULT noMessageHandler(ScreenWindow*, UINT, WPARAM, LPARAM) {
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }
 
 MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler) {
     for (MessageEntry& entry : table) {
-        if (entry.message != message && entry.message != FREE_MESSAGE_ENTRY) continue;
+        if (entry.message != message && entry.message != kFreeMessageEntry) continue;
         MessageHandler previous = entry.handler;
         entry.message = message;
         entry.handler = handler ? handler : noMessageHandler;
@@ -75,14 +75,14 @@ MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler) {
     return nullptr;
 }
 
-LRESULT DispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT dispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSELEAVE) {
         pointerLeft(screen);
-        return MESSAGE_NOT_HANDLED;
+        return kMessageNotHandled;
     }
-    if (message >= DDE_FIRST && message <= DDE_LAST) return MESSAGE_NOT_HANDLED;
+    if (message >= kDdeFirst && message <= kDdeLast) return kMessageNotHandled;
     for (const MessageEntry& entry : table) {
         if (entry.message == message) return entry.handler(screen, message, wParam, lParam);
     }
-    return MESSAGE_NOT_HANDLED;
+    return kMessageNotHandled;
 }

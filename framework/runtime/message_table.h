@@ -7,9 +7,9 @@
 
 struct ScreenWindow;
 
-constexpr int MESSAGE_TABLE_CAPACITY = 38;
-constexpr UINT FREE_MESSAGE_ENTRY = 0x7DE8;
-constexpr LRESULT MESSAGE_NOT_HANDLED = 2;
+constexpr int kMessageTableCapacity = 38;
+constexpr UINT kFreeMessageEntry = 0x7DE8;
+constexpr LRESULT kMessageNotHandled = 2;
 
 using MessageHandler = LRESULT (*)(ScreenWindow* screen, UINT message, WPARAM wParam,
                                    LPARAM lParam);
@@ -17,7 +17,7 @@ using MessageHandler = LRESULT (*)(ScreenWindow* screen, UINT message, WPARAM wP
 // Takes the entry of the message, or the first free one; returns the entry's previous handler,
 // or null when the table has no room (nothing changes then).
 MessageHandler RegisterMessageHandler(UINT message, MessageHandler handler);
-// The message's result, or MESSAGE_NOT_HANDLED.
-LRESULT DispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
+// The message's result, or kMessageNotHandled.
+LRESULT dispatchScreenMessage(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);
 // The handler that does nothing (answers 2).
 LRESULT noMessageHandler(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,15 +6,15 @@ namespace {
 void noPanels(ScreenWindow&, RECT&) noexcept {}
 void noSizeSettings() noexcept {}
 
-RuntimeHooks g_hooks = {noPanels, noSizeSettings};
+RuntimeHooks hooksInForce = {noPanels, noSizeSettings};
 
 } // namespace
 
 void setRuntimeHooks(const RuntimeHooks& hooks) noexcept {
-    if (hooks.layoutPanels) g_hooks.layoutPanels = hooks.layoutPanels;
-    if (hooks.reloadSizeSettings) g_hooks.reloadSizeSettings = hooks.reloadSizeSettings;
+    if (hooks.layoutPanels) hooksInForce.layoutPanels = hooks.layoutPanels;
+    if (hooks.reloadSizeSettings) hooksInForce.reloadSizeSettings = hooks.reloadSizeSettings;
 }
 
 const RuntimeHooks& runtimeHooks() noexcept {
-    return g_hooks;
+    return hooksInForce;
 }

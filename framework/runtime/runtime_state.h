@@ -9,23 +9,23 @@
 
 struct ScreenWindow;
 
-constexpr uint32_t CMD_POPUP_SELECTED = 0x3EA0000;
-constexpr uint32_t CMD_ITEM_UNDER_POINTER = 0x3EB0000;
-constexpr uint32_t CMD_CHOSEN = 0x3EC0000;
-constexpr int CURSOR_TABLE_SIZE = 22;
+constexpr uint32_t kCommandPopupSelected = 0x3EA0000;
+constexpr uint32_t kCommandItemUnderPointer = 0x3EB0000;
+constexpr uint32_t kCommandChosen = 0x3EC0000;
+constexpr int kCursorTableSize = 22;
 
 extern uint16_t CloseCommandId;
 extern uint8_t QuitRequested;
 extern ScreenWindow* MainScreen;
-extern HCURSOR CursorTable[CURSOR_TABLE_SIZE];
+extern HCURSOR CursorTable[kCursorTableSize];
 
 inline uint32_t closeCommand() noexcept {
-    return CMD_CHOSEN + CloseCommandId;
+    return kCommandChosen + CloseCommandId;
 }
 
 struct RuntimeFlags {
-    uint8_t applicationActive = 1;
-    uint8_t closing = 0; // set once a terminate has been posted for the end
-    uint8_t printPreview = 0;
+    bool applicationActive = true;
+    bool closing = false; // set once a terminate has been posted for the end
+    bool printPreview = false;
 };
 RuntimeFlags& runtimeFlags() noexcept;

@@ -23,7 +23,7 @@ namespace {
 ScreenWindow* listHead = nullptr;
 ScreenWindow* listTail = nullptr;
 
-const ScreenOperations screenOperations = {screenDefaultEvent, screenDefaultCommand};
+const ScreenOperations kScreenOperations = {screenDefaultEvent, screenDefaultCommand};
 
 } // namespace
 
@@ -31,7 +31,7 @@ void initScreenWindow(ScreenWindow& screen, CWnd* owner, CTR_View* view, const w
                       SurfaceState& state) {
     // Dialogs may open under any screen window, so the first one makes the runtime known to them.
     installDialogHooks();
-    screen.operations = &screenOperations;
+    screen.operations = &kScreenOperations;
     screen.ownerWindow = owner;
     screen.view = view;
     screen.mainFrame = MainScreen ? MainScreen->ownerWindow : nullptr;
@@ -140,7 +140,7 @@ void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT
         bracket.pushed = true;
     }
     SurfaceState& state = *surface.state;
-    state.flags ^= SS_DC_FROM_OUTSIDE;
+    state.flags ^= kSurfaceDcFromOutside;
     state.dc = dc;
     BeginOutput(&surface);
     RECT clip{};
@@ -155,7 +155,7 @@ void beginPaintOutput(DrawSurface& surface, CDC* dc, PaintBracket& bracket, RECT
 void endPaintOutput(DrawSurface& surface, PaintBracket& bracket) {
     SurfaceState& state = *surface.state;
     EndOutput(&surface);
-    state.flags ^= SS_DC_FROM_OUTSIDE;
+    state.flags ^= kSurfaceDcFromOutside;
     if (bracket.pushed) {
         surface.state = state.previousState;
         surface.state->dc = state.previousDc;
@@ -164,17 +164,17 @@ void endPaintOutput(DrawSurface& surface, PaintBracket& bracket) {
 }
 
 LRESULT eraseBackground(ScreenWindow* screen, UINT, WPARAM wParam, LPARAM) {
-    if (!screen) return MESSAGE_NOT_HANDLED;
+    if (!screen) return kMessageNotHandled;
     if (screen->backgroundIndex == -1) return 1;
     HBRUSH brush = GetColourBrush(screen->backgroundIndex);
-    if (!brush || !screen->ownerWindow) return MESSAGE_NOT_HANDLED;
+    if (!brush || !screen->ownerWindow) return kMessageNotHandled;
     RECT client;
     screen->ownerWindow->GetClientRect(&client);
     FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
     return 1;
 }
 
-void EnableMouseEvents(ScreenWindow* screen, int enabled) {
+void enableMouseEvents(ScreenWindow* screen, int enabled) {
     if (screen) {
         screen->mouseEventsEnabled = enabled ? 1 : 0;
         return;

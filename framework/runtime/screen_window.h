@@ -18,6 +18,17 @@ class CTR_View;
 struct DrawSurface;
 
 // The state a surface draws with; a paint pushes a temporary one on top of it.
+// Draw modes of SurfaceState::penMode, by the numbers the drawing calls take: 1 to 3 draw by
+// copying (kPenModeCopy is the one the framework sets), 4 combines with the XOR key, 5 marks an
+// OpenGL capture in progress.
+enum PenMode : uint8_t {
+    kPenModeCopyLow = 1,
+    kPenModeCopy = 2,
+    kPenModeCopyHigh = 3,
+    kPenModeXor = 4,
+    kPenModeCapture = 5,
+};
+
 struct SurfaceState {
     COLORREF drawColour = 0xC0C0C0;
     COLORREF textColour = 0xC0C0C0;
@@ -45,7 +56,7 @@ struct SurfaceState {
     // Drawing primitives (drawing.h): pen and mode.
     COLORREF requestedColour = 0xFFFFFF;
     COLORREF keyUsed = 0;
-    uint8_t penMode = 2;    // 1..3 copy, 4 XOR, 5 OpenGL capture in progress
+    PenMode penMode = kPenModeCopy;
     uint32_t joinFlags = 0; // 0x20000 cap at the start, 0x40000 at the end of a wide line
     uint8_t penHalfWidth = 0;
     int16_t dashPattern = -1;
@@ -56,8 +67,8 @@ struct SurfaceState {
 };
 
 // Flag bits of SurfaceState::flags.
-constexpr uint8_t SS_DC_FROM_OUTSIDE = 0x1; // paint or print: not ours to release
-constexpr uint8_t SS_KEEP_FONT = 0x2;       // do not re-select the stock font on BeginOutput
+constexpr uint8_t kSurfaceDcFromOutside = 0x1; // paint or print: not ours to release
+constexpr uint8_t kSurfaceKeepFont = 0x2;      // do not re-select the stock font on BeginOutput
 
 struct DrawRoutines; // drawing.h
 
@@ -140,7 +151,7 @@ void endPaintOutput(DrawSurface& surface, PaintBracket& bracket);
 // The window's title text; nothing without a window.
 void SetWindowTitle(CWnd* window, const wchar_t* text);
 // Enables or disables mouse events of one window, or of all when screen is null.
-void EnableMouseEvents(ScreenWindow* screen, int enabled);
+void enableMouseEvents(ScreenWindow* screen, int enabled);
 
 // The message handler of the table that erases a screen window's background.
 LRESULT eraseBackground(ScreenWindow* screen, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,10 +12,10 @@
 
 namespace {
 
-bool outputAvailable = false;
+bool outputIsAvailable = false;
 int32_t oemFontSetting = 0;
 
-constexpr int FORMAT_BUFFER_CHARS = 255;
+constexpr int kFormatBufferChars = 255;
 
 CellFrame cellFrame(const DrawSurface& s) noexcept {
     const SurfaceState& st = *s.state;
@@ -31,7 +31,7 @@ RECT cellRect(const DrawSurface& s, int32_t c1, int32_t c2, int32_t r1, int32_t 
 }
 
 bool canDraw(const DrawSurface* s) noexcept {
-    return outputAvailable && s && s->state && s->state->dc && s->state->dc->m_hDC;
+    return outputIsAvailable && s && s->state && s->state->dc && s->state->dc->m_hDC;
 }
 
 // Writes text at the cursor in the surface's colours and moves the cursor behind it.
@@ -62,9 +62,9 @@ void writeAtCursor(DrawSurface* s, const wchar_t* text, int length) {
 }
 
 int formatAndWrite(DrawSurface* s, const wchar_t* format, va_list args) {
-    wchar_t buffer[FORMAT_BUFFER_CHARS];
-    int result = _vsnwprintf(buffer, FORMAT_BUFFER_CHARS - 1, format, args);
-    buffer[FORMAT_BUFFER_CHARS - 1] = L'\0';
+    wchar_t buffer[kFormatBufferChars];
+    int result = _vsnwprintf(buffer, kFormatBufferChars - 1, format, args);
+    buffer[kFormatBufferChars - 1] = L'\0';
     int length = result >= 0 ? result : static_cast<int>(wcslen(buffer));
     writeAtCursor(s, buffer, length);
     return result;
@@ -79,28 +79,28 @@ void fillRect(DrawSurface* s, const RECT& rect, COLORREF colour) {
 
 } // namespace
 
-void SetOutputAvailable(bool available) noexcept {
-    outputAvailable = available;
+void setOutputAvailable(bool available) noexcept {
+    outputIsAvailable = available;
 }
-bool OutputAvailable() noexcept {
-    return outputAvailable;
+bool outputAvailable() noexcept {
+    return outputIsAvailable;
 }
 
 void BeginOutput(DrawSurface* surface) {
     SurfaceState& st = *surface->state;
     if (st.nesting++ > 0) return;
-    if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.window && st.window->m_hWnd) {
+    if (!(st.flags & kSurfaceDcFromOutside) && st.window && st.window->m_hWnd) {
         st.dcWindow = st.window->m_hWnd;
         st.ownDc.Attach(GetDC(st.dcWindow));
         st.dc = &st.ownDc;
     }
     st.penValid = 0; // the device pen is made again for this context
     if (!st.dc) return;
-    if (!(st.flags & SS_KEEP_FONT)) SetScreenFont(surface, st.stockFontId);
+    if (!(st.flags & kSurfaceKeepFont)) SetScreenFont(surface, st.stockFontId);
     st.dc->SetROP2(st.drawMode);
 }
 
-bool SelectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
+bool selectSurfacePen(SurfaceState& st, int style, COLORREF colour) noexcept {
     if (!st.dc || !st.dc->m_hDC) return false;
     plwin::UniquePen pen(CreatePen(style, 1, colour));
     if (!pen) return false;
@@ -127,7 +127,7 @@ void EndOutput(DrawSurface* surface) {
         st.dc->SelectObject(st.selectedBefore);
         st.programFont.reset();
     }
-    if (!(st.flags & SS_DC_FROM_OUTSIDE) && st.dc == &st.ownDc) {
+    if (!(st.flags & kSurfaceDcFromOutside) && st.dc == &st.ownDc) {
         // Given back to the window it came from even when the window object has already let go
         // of its handle (a view taken down while output was open).
         if (HDC dc = st.ownDc.Detach()) ReleaseDC(st.dcWindow, dc);
@@ -192,7 +192,7 @@ int PutChar(DrawSurface* surface, int character) {
 }
 
 void SetTextCursor(DrawSurface* surface, int32_t column, int32_t row) {
-    if (!outputAvailable) return;
+    if (!outputIsAvailable) return;
     surface->state->cursorColumn = column;
     surface->state->cursorRow = row;
 }

@@ -12,13 +12,13 @@ void EndOutput(DrawSurface* surface);
 // Makes a solid or dashed pen of one pixel the surface's device pen while output is open; the pen
 // it replaces is deleted, and the object the first one displaced goes back when output closes.
 // False when output is not open or the pen could not be made.
-bool SelectSurfacePen(SurfaceState& state, int style, COLORREF colour) noexcept;
+bool selectSurfacePen(SurfaceState& state, int style, COLORREF colour) noexcept;
 int32_t SetScreenFont(DrawSurface* surface, int32_t stockFontId);
 int32_t SetOemFont(DrawSurface* surface, int32_t on);
 
 // Output is refused before the framework's start-up marks it available and after the end.
-void SetOutputAvailable(bool available) noexcept;
-bool OutputAvailable() noexcept;
+void setOutputAvailable(bool available) noexcept;
+bool outputAvailable() noexcept;
 
 // Text output in cells.
 int ScreenPrintf(DrawSurface* surface, const wchar_t* format, ...);

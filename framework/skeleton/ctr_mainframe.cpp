@@ -24,7 +24,7 @@ BOOL CTR_MainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
         cs.cx = position.width;
         cs.cy = position.height;
         CWinApp* app = AfxGetApp();
-        if (position.state == 2 && app &&
+        if (position.state == kShownMaximised && app &&
             (app->m_nCmdShow == SW_SHOWNORMAL || app->m_nCmdShow == SW_SHOW)) {
             app->m_nCmdShow = SW_SHOWMAXIMIZED;
         }
@@ -46,14 +46,14 @@ void CTR_MainFrame::OnSize(UINT type, int cx, int cy) {
     switch (type) {
     case SIZE_RESTORED:
         takeWindowRectangle();
-        if (IsWindowVisible()) position.saved = 1;
-        position.state = 0;
+        if (IsWindowVisible()) position.saved = true;
+        position.state = kShownNormal;
         break;
     case SIZE_MINIMIZED:
-        position.state = 1;
+        position.state = kShownMinimised;
         break;
     case SIZE_MAXIMIZED:
-        position.state = 2;
+        position.state = kShownMaximised;
         break;
     default:
         break;

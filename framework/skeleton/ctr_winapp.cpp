@@ -22,11 +22,11 @@ BOOL CTR_WinApp::InitInstance() {
     MeasureDisplay();
     // Again at every display change of the main window.
     setRuntimeHooks({.reloadSizeSettings = MeasureDisplay});
-    PaletteStartupLoad();
+    paletteStartupLoad();
     fillCursorTable(m_hInstance);
     ReloadSystemColours();
     setHomeDirectory();
-    SetOutputAvailable(true);
-    RegisterInputModules();
+    setOutputAvailable(true);
+    registerInputModules();
     return TRUE;
 }

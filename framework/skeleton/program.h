@@ -6,20 +6,20 @@
 
 #include <cstdint>
 
-constexpr int COMMAND_TEXT_CHARS = 512; // size of the text buffer given to ProgramCommandState
+constexpr int kCommandTextChars = 512; // size of the text buffer given to ProgramCommandState
 
 // Command-state bits answered by ProgramCommandState.
-constexpr uint8_t CS_DISABLED = 0x1;
-constexpr uint8_t CS_CHECKED = 0x2;
-constexpr uint8_t CS_RADIO = 0x4;
+constexpr uint8_t kCommandDisabled = 0x1;
+constexpr uint8_t kCommandChecked = 0x2;
+constexpr uint8_t kCommandRadio = 0x4;
 
 // AppStyle bits.
-constexpr uint32_t AS_STATUS_BAR = 0x01;
-constexpr uint32_t AS_BLACK_VIEW = 0x02;
-constexpr uint32_t AS_START_HIDDEN = 0x04;
-constexpr uint32_t AS_DOUBLE_CLICKS = 0x08;
-constexpr uint32_t AS_NO_ERASE = 0x10;
-constexpr uint32_t AS_NO_OWN_DC = 0x20;
+constexpr uint32_t kAppStyleStatusBar = 0x01;
+constexpr uint32_t kAppStyleBlackView = 0x02;
+constexpr uint32_t kAppStyleStartHidden = 0x04;
+constexpr uint32_t kAppStyleDoubleClicks = 0x08;
+constexpr uint32_t kAppStyleNoErase = 0x10;
+constexpr uint32_t kAppStyleNoOwnDc = 0x20;
 
 // The tool bar of the main frame: a vertical strip of square images and the button entries (0 is
 // a separator, any other value a command id whose image has that index).
@@ -35,7 +35,7 @@ int32_t ProgramMain(int argc, wchar_t** argv);
 void ProgramScroll(int bar, int32_t code, int32_t position);
 int32_t ProgramPaint(DrawSurface* surface, const RECT& clipBox, bool sizeChanged, int32_t reserved);
 void ProgramCommand(uint32_t code);
-// text, when given, has room for COMMAND_TEXT_CHARS characters and receives the status text.
+// text, when given, has room for kCommandTextChars characters and receives the status text.
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text);
 
 extern const uint32_t AppStyle;

@@ -13,17 +13,17 @@ void scrollByNotches(UINT, short delta, POINT) {
 }
 void nothingMore() {}
 
-ProgramHooks g_hooks = {leaveMenuItem, leaveMenuItemSize, scrollByNotches, nothingMore};
+ProgramHooks hooksInForce = {leaveMenuItem, leaveMenuItemSize, scrollByNotches, nothingMore};
 
 } // namespace
 
 void setProgramHooks(const ProgramHooks& hooks) noexcept {
-    if (hooks.drawItem) g_hooks.drawItem = hooks.drawItem;
-    if (hooks.measureItem) g_hooks.measureItem = hooks.measureItem;
-    if (hooks.wheel) g_hooks.wheel = hooks.wheel;
-    if (hooks.windowMade) g_hooks.windowMade = hooks.windowMade;
+    if (hooks.drawItem) hooksInForce.drawItem = hooks.drawItem;
+    if (hooks.measureItem) hooksInForce.measureItem = hooks.measureItem;
+    if (hooks.wheel) hooksInForce.wheel = hooks.wheel;
+    if (hooks.windowMade) hooksInForce.windowMade = hooks.windowMade;
 }
 
 const ProgramHooks& programHooks() noexcept {
-    return g_hooks;
+    return hooksInForce;
 }

@@ -29,23 +29,23 @@ BOOL CSIMPLEApp::InitInstance() {
     if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr)) OnFileNew();
     if (!m_pMainWnd) return FALSE;
     programHooks().windowMade();
-    m_pMainWnd->ShowWindow((AppStyle & AS_START_HIDDEN) ? SW_HIDE : m_nCmdShow);
+    m_pMainWnd->ShowWindow((AppStyle & kAppStyleStartHidden) ? SW_HIDE : m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     return TRUE;
 }
 
 namespace {
-bool mainRoutineRunning = false;
+bool mainRoutineIsRunning = false;
 } // namespace
 
-bool MainRoutineRunning() noexcept {
-    return mainRoutineRunning;
+bool mainRoutineRunning() noexcept {
+    return mainRoutineIsRunning;
 }
 
 int CSIMPLEApp::Run() {
-    mainRoutineRunning = true;
+    mainRoutineIsRunning = true;
     int result = ProgramMain(__argc, __wargv);
-    mainRoutineRunning = false;
+    mainRoutineIsRunning = false;
     if (MainScreen && MainScreen->ownerWindow && MainScreen->ownerWindow->m_hWnd) {
         MainScreen->ownerWindow->PostMessageW(WM_CLOSE);
     }
@@ -54,18 +54,18 @@ int CSIMPLEApp::Run() {
 }
 
 int CSIMPLEApp::ExitInstance() {
-    DeleteColourBrushes();
-    RemoveInputModules();
-    ClearMenuHelp();
-    SetOutputAvailable(false);
+    deleteColourBrushes();
+    removeInputModules();
+    clearMenuHelp();
+    setOutputAvailable(false);
     return CTR_WinApp::ExitInstance();
 }
 
 BOOL CSimpleToolBar::OnGetToolTipText(UINT commandId, wchar_t* buffer, int size) {
     if (!buffer || size <= 0) return FALSE;
-    wchar_t text[COMMAND_TEXT_CHARS] = L"";
+    wchar_t text[kCommandTextChars] = L"";
     ProgramCommandState(commandId, text);
-    text[COMMAND_TEXT_CHARS - 1] = L'\0';
+    text[kCommandTextChars - 1] = L'\0';
     lstrcpynW(buffer, text, size);
     return TRUE;
 }

@@ -58,7 +58,7 @@ class CSIMPLEView : public CTR_View {
   public:
     CSIMPLEView();
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
-    int32_t PaintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
+    int32_t paintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
                          int32_t reserved) override;
 
   protected:
@@ -74,7 +74,7 @@ class CSIMPLEView : public CTR_View {
 };
 
 // True while the program's main routine runs (the main frame is then closed only by the program).
-bool MainRoutineRunning() noexcept;
+bool mainRoutineRunning() noexcept;
 
 // The main frame's command router (the command callback of its screen window).
 int32_t mainFrameCommandRouter(ScreenWindow* screen, uint32_t code, intptr_t userValue);

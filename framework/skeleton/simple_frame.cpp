@@ -67,10 +67,10 @@ int32_t mainFrameCommandRouter(ScreenWindow*, uint32_t code, intptr_t) {
         PostPointerEvent();
     }
     if ((code >> 16) == kPopupSelectedKind) {
-        ShowStatusText(0);
-    } else if ((code & 0xFFFF0000u) == CMD_ITEM_UNDER_POINTER) {
-        ShowStatusText(code & 0xFFFF);
-    } else if ((code & 0xFFFF0000u) == CMD_CHOSEN) {
+        showStatusText(0);
+    } else if ((code & 0xFFFF0000u) == kCommandItemUnderPointer) {
+        showStatusText(code & 0xFFFF);
+    } else if ((code & 0xFFFF0000u) == kCommandChosen) {
         ProgramCommand(code);
     }
     return 1;
@@ -81,7 +81,7 @@ CMainFrame::CMainFrame() {
     // Every command reaches the program through the router, so no menu item is greyed just
     // because no class handles its id (the close item 9997 lies above the updated range).
     m_bAutoMenuEnable = FALSE;
-    screen.backgroundIndex = (AppStyle & AS_NO_ERASE) ? -1 : kButtonFaceIndex;
+    screen.backgroundIndex = (AppStyle & kAppStyleNoErase) ? -1 : kButtonFaceIndex;
 }
 
 CMainFrame::~CMainFrame() {
@@ -89,7 +89,7 @@ CMainFrame::~CMainFrame() {
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs) {
-    PositionsInRegistry = true;
+    positionsInRegistry = true;
     return CTR_MainFrame::PreCreateWindow(cs);
 }
 
@@ -99,10 +99,10 @@ int CMainFrame::OnCreate(CREATESTRUCTW* cs) {
     if (CTR_MainFrame::OnCreate(cs) == -1) return -1;
     MainScreen = &screen;
     CMFCStatusBar* status = nullptr;
-    if (AppStyle & AS_STATUS_BAR) {
-        static const UINT indicators[] = {0};
+    if (AppStyle & kAppStyleStatusBar) {
+        static const UINT kIndicators[] = {0};
         if (statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) &&
-            statusBar.SetIndicators(indicators, 1)) {
+            statusBar.SetIndicators(kIndicators, 1)) {
             status = &statusBar;
         }
     }
@@ -158,7 +158,7 @@ void CMainFrame::OnClose() {
     // Closed from outside (a plain WM_CLOSE) while the main routine runs: the window must stay,
     // or the program would go on without one; the request becomes the close command, as the
     // close box's does, and the window closes when the main routine has ended.
-    if (MainRoutineRunning()) {
+    if (mainRoutineRunning()) {
         SendCommand(&screen, closeCommand());
         return;
     }
@@ -168,11 +168,11 @@ void CMainFrame::OnClose() {
 BOOL CMainFrame::HandleCmdMsg(UINT id, int call, CCmdUI* ui) {
     if (call != CN_UPDATE_COMMAND_UI || !ui || id > kLastStateId) return FALSE;
     uint8_t state = ProgramCommandState(id, nullptr);
-    ui->Enable((state & CS_DISABLED) == 0);
-    if (state & CS_RADIO) {
-        ui->SetRadio((state & CS_CHECKED) != 0);
+    ui->Enable((state & kCommandDisabled) == 0);
+    if (state & kCommandRadio) {
+        ui->SetRadio((state & kCommandChecked) != 0);
     } else {
-        ui->SetCheck((state & CS_CHECKED) ? 1 : 0);
+        ui->SetCheck((state & kCommandChecked) ? 1 : 0);
     }
     return TRUE;
 }

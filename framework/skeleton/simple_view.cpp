@@ -13,17 +13,17 @@ constexpr int32_t kSizeChangedCode = 9;
 
 int32_t viewEventHandler(Event* event, intptr_t) {
     ScreenWindow* screen = event->screen;
-    if (screen && screen->mouseInside) ShowStatusText(0);
-    if ((event->type & ET_MOUSE_MASK) && screen == CurrentScreen) {
-        LastPointerX = event->code;
-        LastPointerY = event->y;
+    if (screen && screen->mouseInside) showStatusText(0);
+    if ((event->type & kEventMouseMask) && screen == CurrentScreen) {
+        lastPointerX = event->code;
+        lastPointerY = event->y;
     }
     intptr_t userValue = 0;
-    EventHandler wait = CurrentWaitHandler(&userValue);
-    if (!wait) return EVENT_HANDLED;
-    if (!(AppStyle & AS_DOUBLE_CLICKS)) {
-        if (event->type == ET_LEFT_DOUBLE) event->type = ET_LEFT_DOWN;
-        if (event->type == ET_RIGHT_DOUBLE) event->type = ET_RIGHT_DOWN;
+    EventHandler wait = currentWaitHandler(&userValue);
+    if (!wait) return kEventHandled;
+    if (!(AppStyle & kAppStyleDoubleClicks)) {
+        if (event->type == kEventLeftDouble) event->type = kEventLeftDown;
+        if (event->type == kEventRightDouble) event->type = kEventRightDown;
     }
     return wait(event, userValue);
 }
@@ -31,9 +31,9 @@ int32_t viewEventHandler(Event* event, intptr_t) {
 } // namespace
 
 CSIMPLEView::CSIMPLEView() {
-    if (AppStyle & AS_BLACK_VIEW) {
+    if (AppStyle & kAppStyleBlackView) {
         screen.backgroundIndex = 0;
-    } else if (AppStyle & AS_NO_ERASE) {
+    } else if (AppStyle & kAppStyleNoErase) {
         screen.backgroundIndex = -1;
     }
 }
@@ -47,7 +47,7 @@ void CSIMPLEView::makeCurrent() noexcept {
 BOOL CSIMPLEView::PreCreateWindow(CREATESTRUCTW& cs) {
     cs.style |= WS_HSCROLL | WS_VSCROLL;
     UINT classStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    if (!(AppStyle & AS_NO_OWN_DC)) classStyle |= CS_OWNDC;
+    if (!(AppStyle & kAppStyleNoOwnDc)) classStyle |= CS_OWNDC;
     cs.lpszClass = AfxRegisterWndClass(classStyle, LoadCursorW(nullptr, IDC_ARROW));
     return CTR_View::PreCreateWindow(cs);
 }
@@ -55,13 +55,13 @@ BOOL CSIMPLEView::PreCreateWindow(CREATESTRUCTW& cs) {
 int CSIMPLEView::OnCreate(CREATESTRUCTW* cs) {
     if (CTR_View::OnCreate(cs) == -1) return -1;
     makeCurrent();
-    PushEventHandler(&screen, viewEventHandler, ET_ALL, 0);
+    PushEventHandler(&screen, viewEventHandler, kEventAll, 0);
     return 0;
 }
 
 void CSIMPLEView::OnDestroy() {
     CTR_View::OnDestroy();
-    PopEventHandler(&screen, ET_ALL);
+    PopEventHandler(&screen, kEventAll);
 }
 
 void CSIMPLEView::OnSize(UINT type, int cx, int cy) {
@@ -89,7 +89,7 @@ BOOL CSIMPLEView::OnMouseWheel(UINT flags, short delta, POINT point) {
     return TRUE;
 }
 
-int32_t CSIMPLEView::PaintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
+int32_t CSIMPLEView::paintContent(DrawSurface* surface, const RECT& clipBox, bool sizeChanged,
                                   int32_t reserved) {
     makeCurrent();
     return ProgramPaint(surface, clipBox, sizeChanged, reserved);

@@ -11,12 +11,12 @@
 const wchar_t* ScreenModulePath = L"\\screen.mod";
 EnvironmentFlagSet EnvironmentFlags = {};
 uint8_t DriveTable[26] = {};
-int32_t LastPointerX = -1, LastPointerY = -1;
+int32_t lastPointerX = -1, lastPointerY = -1;
 namespace {
 
 CMFCMenuBar* menuBar = nullptr;
 CMFCStatusBar* statusBar = nullptr;
-uint32_t statusTextId = 0;
+uint32_t lastStatusTextId = 0;
 constexpr int kFirstProgramCursor = 2;
 // Text ids of the system's own: the idle text and the texts of the system commands. The program
 // has no texts for them, and asking it would replace the status line with its fallback.
@@ -49,7 +49,7 @@ void fillDriveTable() {
 void fillCursorTable(HINSTANCE instance) {
     CursorTable[0] = LoadCursorW(nullptr, IDC_ARROW);
     CursorTable[1] = LoadCursorW(nullptr, IDC_WAIT);
-    for (int id = kFirstProgramCursor; id < CURSOR_TABLE_SIZE; ++id) {
+    for (int id = kFirstProgramCursor; id < kCursorTableSize; ++id) {
         CursorTable[id] = LoadCursorW(instance, MAKEINTRESOURCEW(id));
         if (!CursorTable[id]) break;
     }
@@ -73,15 +73,15 @@ void setMainFrameBars(CMFCMenuBar* menu, CMFCStatusBar* status) {
     statusBar = status;
 }
 
-uint32_t StatusTextId() noexcept {
-    return statusTextId;
+uint32_t statusTextId() noexcept {
+    return lastStatusTextId;
 }
 
-void ShowStatusText(uint32_t id) {
-    statusTextId = id;
+void showStatusText(uint32_t id) {
+    lastStatusTextId = id;
     if (!statusBar || systemTextId(id)) return;
-    wchar_t text[COMMAND_TEXT_CHARS] = L"";
+    wchar_t text[kCommandTextChars] = L"";
     ProgramCommandState(id, text);
-    text[COMMAND_TEXT_CHARS - 1] = L'\0';
+    text[kCommandTextChars - 1] = L'\0';
     statusBar->SetPaneText(0, text);
 }

@@ -20,7 +20,7 @@ struct EnvironmentFlagSet {
 extern EnvironmentFlagSet EnvironmentFlags;
 extern uint8_t DriveTable[26];
 // The last mouse position of the current screen, for the program (-1 until known).
-extern int32_t LastPointerX, LastPointerY;
+extern int32_t lastPointerX, lastPointerY;
 
 // Instance numbering between the running copies of one program file.
 void takeInstanceSlot();
@@ -36,8 +36,8 @@ void setHomeDirectory();
 CMFCMenuBar* GetMenuBar();
 // Records the command id; the status bar's pane 0 then shows the program's text for it (nothing
 // without a bar, and nothing for the system's own text ids).
-void ShowStatusText(uint32_t id);
-// The command id last given to ShowStatusText (0 at first).
-uint32_t StatusTextId() noexcept;
+void showStatusText(uint32_t id);
+// The command id last given to showStatusText (0 at first).
+uint32_t statusTextId() noexcept;
 // Registered by the main frame while it lives.
 void setMainFrameBars(CMFCMenuBar* menuBar, CMFCStatusBar* statusBar);

@@ -6,13 +6,13 @@
 #include <cwchar>
 
 bool parseWindowPosition(const wchar_t* text, WindowPosition& position) noexcept {
-    position.state = 2;
+    position.state = kShownMaximised;
     position.left = position.top = position.width = position.height = INT_MIN;
     int maximised = 0, left = 0, top = 0, width = 0, height = 0;
     if (swscanf(text, L"%d %d %d %d %d", &maximised, &left, &top, &width, &height) != 5) {
         return false;
     }
-    position.state = maximised == 0 ? 0 : 2;
+    position.state = maximised == 0 ? kShownNormal : kShownMaximised;
     position.left = left;
     position.top = top;
     position.width = width;
@@ -21,8 +21,9 @@ bool parseWindowPosition(const wchar_t* text, WindowPosition& position) noexcept
 }
 
 void formatWindowPosition(const WindowPosition& position, wchar_t* text, int capacity) noexcept {
-    swprintf(text, static_cast<size_t>(capacity), L"%d %d %d %d %d", position.state == 2 ? 1 : 0,
-             position.left, position.top, position.width, position.height);
+    swprintf(text, static_cast<size_t>(capacity), L"%d %d %d %d %d",
+             position.state == kShownMaximised ? 1 : 0, position.left, position.top, position.width,
+             position.height);
 }
 
 void keepOnWorkArea(WindowPosition& p, const WorkArea& work) noexcept {

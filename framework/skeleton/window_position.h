@@ -5,9 +5,16 @@
 
 #include <cstdint>
 
+// How the frame was last shown. The stored form keeps only "maximised or not".
+enum WindowShowState : int32_t {
+    kShownNormal = 0,
+    kShownMinimised = 1,
+    kShownMaximised = 2,
+};
+
 struct WindowPosition {
-    uint8_t saved = 0; // seen visible in the normal state: only then is it written at the end
-    int32_t state = 0; // 0 normal, 1 minimised, 2 maximised
+    bool saved = false; // seen visible in the normal state: only then is it written at the end
+    WindowShowState state = kShownNormal;
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -16,7 +23,8 @@ struct WorkArea {
 };
 
 // Parses the stored text into the record; true when all five numbers were read. The record gets
-// state 2 and the smallest integer for the rectangle first, as the defaults of a failed read.
+// kShownMaximised and the smallest integer for the rectangle first, as the defaults of a failed
+// read.
 bool parseWindowPosition(const wchar_t* text, WindowPosition& position) noexcept;
 // The stored text of the record (at most 63 characters).
 void formatWindowPosition(const WindowPosition& position, wchar_t* text, int capacity) noexcept;

@@ -11,7 +11,7 @@
 #include <cwchar>
 #include <cwctype>
 
-bool PositionsInRegistry = false;
+bool positionsInRegistry = false;
 
 namespace {
 
@@ -56,7 +56,7 @@ bool readStoredPosition(WindowPosition& position) {
     wchar_t name[64];
     windowPositionName(name, 64);
     wchar_t text[kIniTextChars + 1] = L"";
-    if (PositionsInRegistry) {
+    if (positionsInRegistry) {
         DWORD size = kRegistryTextBytes;
         if (RegGetValueW(HKEY_CURRENT_USER, kPositionKey, name, RRF_RT_REG_SZ, nullptr, text,
                          &size) != ERROR_SUCCESS) {
@@ -79,7 +79,7 @@ void writeStoredPosition(const WindowPosition& position) {
     windowPositionName(name, 64);
     wchar_t text[64];
     formatWindowPosition(position, text, 64);
-    if (PositionsInRegistry) {
+    if (positionsInRegistry) {
         HKEY raw = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, kPositionKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &raw, nullptr) != ERROR_SUCCESS) {

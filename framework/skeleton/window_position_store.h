@@ -5,7 +5,7 @@
 #include "window_position.h"
 
 // Where positions are kept: false (at start) the ini file, true the registry.
-extern bool PositionsInRegistry;
+extern bool positionsInRegistry;
 
 // The name and the stored text of this program instance's position (for tests and tools).
 void windowPositionName(wchar_t* name, int capacity);

@@ -2,17 +2,17 @@
 // uses it.
 #include "caption_layout.h"
 
-bool CaptionMovesDown(std::u16string_view text) noexcept {
+bool captionMovesDown(std::u16string_view text) noexcept {
     return !text.empty() && text.find_first_of(u"\u00B0'\" ") == std::u16string_view::npos;
 }
 
-CaptionBox MovedDown(CaptionBox box) noexcept {
+CaptionBox movedDown(CaptionBox box) noexcept {
     box.top += (box.bottom - box.top) / 4;
     box.bottom += (box.bottom - box.top) / 4;
     return box;
 }
 
-CaptionParts SplitCaption(std::u16string_view text) noexcept {
+CaptionParts splitCaption(std::u16string_view text) noexcept {
     CaptionParts parts{text, {}, 0, false};
     const size_t firstTab = text.find(u'\t');
     if (firstTab == std::u16string_view::npos) return parts;

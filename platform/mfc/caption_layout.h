@@ -11,9 +11,9 @@ struct CaptionBox {
 };
 
 // Whether the caption moves down: not empty and none of degree sign, apostrophe, quote, space.
-[[nodiscard]] bool CaptionMovesDown(std::u16string_view text) noexcept;
+[[nodiscard]] bool captionMovesDown(std::u16string_view text) noexcept;
 // Top grows by a quarter of the height, then bottom by a quarter of the new height.
-[[nodiscard]] CaptionBox MovedDown(CaptionBox box) noexcept;
+[[nodiscard]] CaptionBox movedDown(CaptionBox box) noexcept;
 
 inline constexpr int kCaptionTabIndent = 30;
 
@@ -25,4 +25,4 @@ struct CaptionParts {
     int tabs;
     bool drawLast;
 };
-[[nodiscard]] CaptionParts SplitCaption(std::u16string_view text) noexcept;
+[[nodiscard]] CaptionParts splitCaption(std::u16string_view text) noexcept;

@@ -115,7 +115,7 @@ HKEY CWinApp::GetAppRegistryKey() const noexcept {
 
 BOOL CWinApp::AddDocTemplate(CDocTemplate* docTemplate) noexcept {
     if (docTemplate == nullptr) return FALSE;
-    if (templateCount_ == maxTemplates) {
+    if (templateCount_ == kMaxTemplates) {
         delete docTemplate; // it was handed over either way
         return FALSE;
     }

@@ -8,7 +8,7 @@
 
 class CWinApp : public CCmdTarget {
   public:
-    static constexpr int maxTemplates = 4;
+    static constexpr int kMaxTemplates = 4;
 
     explicit CWinApp(const wchar_t* appName = nullptr) noexcept;
     ~CWinApp() override;
@@ -45,7 +45,7 @@ class CWinApp : public CCmdTarget {
     BOOL OnCmdMsg(UINT id, int call, CCmdUI* ui) override;
 
   private:
-    CDocTemplate* templates_[maxTemplates] = {};
+    CDocTemplate* templates_[kMaxTemplates] = {};
     int templateCount_ = 0;
     int quitCode_ = 0;
     MSG msg_{};

@@ -17,28 +17,28 @@ void CMFCButton::PreSubclassWindow() {
     const auto style = static_cast<UINT>(::GetWindowLongW(m_hWnd, GWL_STYLE));
     switch (style & BS_TYPEMASK) {
     case BS_CHECKBOX:
-        kind_ = Kind::Check;
+        kind_ = Kind::kCheck;
         break;
     case BS_AUTOCHECKBOX:
-        kind_ = Kind::AutoCheck;
+        kind_ = Kind::kAutoCheck;
         break;
     case BS_RADIOBUTTON:
-        kind_ = Kind::Radio;
+        kind_ = Kind::kRadio;
         break;
     case BS_AUTORADIOBUTTON:
-        kind_ = Kind::AutoRadio;
+        kind_ = Kind::kAutoRadio;
         break;
     case BS_3STATE:
     case BS_AUTO3STATE:
-        kind_ = Kind::ThreeState;
+        kind_ = Kind::kThreeState;
         break;
     default:
-        kind_ = Kind::Push;
+        kind_ = Kind::kPush;
         break;
     }
     defaultButton_ = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     // An owner-drawn button forgets its check state, so it is kept here from now on.
-    check_ = kind_ == Kind::Push ? BST_UNCHECKED : static_cast<int>(send(BM_GETCHECK));
+    check_ = kind_ == Kind::kPush ? BST_UNCHECKED : static_cast<int>(send(BM_GETCHECK));
     ::SetWindowLongW(m_hWnd, GWL_STYLE,
                      static_cast<LONG>((style & ~static_cast<UINT>(BS_TYPEMASK)) | BS_OWNERDRAW));
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -55,13 +55,13 @@ BOOL CMFCButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 void CMFCButton::toggleCheck() noexcept {
     switch (kind_) {
-    case Kind::AutoCheck:
+    case Kind::kAutoCheck:
         check_ = check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         break;
-    case Kind::ThreeState:
+    case Kind::kThreeState:
         check_ = (check_ + 1) % 3;
         break;
-    case Kind::AutoRadio: {
+    case Kind::kAutoRadio: {
         check_ = BST_CHECKED;
         // The other buttons of the group go out, as the system's radio buttons do.
         const HWND parent = ::GetParent(m_hWnd);
@@ -95,17 +95,17 @@ LRESULT CMFCButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTYLE:
         // The dialog manager moves the default look between push buttons by their style; the
         // button stays owner-drawn and only the default flag changes.
-        if (kind_ == Kind::Push) {
+        if (kind_ == Kind::kPush) {
             defaultButton_ = (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
             wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
         }
         break;
     case WM_GETDLGCODE: {
         LRESULT code = CButton::WindowProc(message, wParam, lParam);
-        if (kind_ == Kind::Push) {
+        if (kind_ == Kind::kPush) {
             code &= ~static_cast<LRESULT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
             code |= defaultButton_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
-        } else if (kind_ == Kind::Radio || kind_ == Kind::AutoRadio) {
+        } else if (kind_ == Kind::kRadio || kind_ == Kind::kAutoRadio) {
             code |= DLGC_RADIOBUTTON;
         }
         return code;

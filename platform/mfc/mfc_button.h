@@ -25,7 +25,7 @@ class CMFCButton : public CButton {
     // The face is filled through the current visual manager instead of the system's face colour.
     void EnableVisualManagerStyle(BOOL on = TRUE) noexcept { m_bVisualManagerStyle = on; }
     [[nodiscard]] BOOL IsVisualManagerStyle() const noexcept { return m_bVisualManagerStyle; }
-    [[nodiscard]] bool IsCheckButton() const noexcept { return kind_ != Kind::Push; }
+    [[nodiscard]] bool IsCheckButton() const noexcept { return kind_ != Kind::kPush; }
 
     // One drawing of the whole button on the item's device context.
     virtual void DrawItem(DRAWITEMSTRUCT* item);
@@ -52,11 +52,11 @@ class CMFCButton : public CButton {
     bool captured_ = false;
 
   private:
-    enum class Kind : unsigned char { Push, Check, AutoCheck, Radio, AutoRadio, ThreeState };
+    enum class Kind : unsigned char { kPush, kCheck, kAutoCheck, kRadio, kAutoRadio, kThreeState };
     void toggleCheck() noexcept;
 
     BOOL m_bVisualManagerStyle = FALSE;
-    Kind kind_ = Kind::Push;
+    Kind kind_ = Kind::kPush;
     bool defaultButton_ = false;
     int check_ = BST_UNCHECKED;
 };

@@ -92,8 +92,8 @@ void CMFCButtonEx::OnDrawText(HDC dc, const RECT& rect, const wchar_t* text, UIN
                               UINT state) {
     const std::u16string_view caption = viewOf(text);
     RECT moved = rect;
-    if (CaptionMovesDown(caption)) moved = rectOf(MovedDown(boxOf(rect)));
-    const CaptionParts parts = SplitCaption(caption);
+    if (captionMovesDown(caption)) moved = rectOf(movedDown(boxOf(rect)));
+    const CaptionParts parts = splitCaption(caption);
     if (parts.tabs == 0) {
         if ((flags & DT_VCENTER) != 0 && (flags & DT_WORDBREAK) != 0) {
             // DT_VCENTER works on single lines only: wrapped text is centred by hand.

@@ -7,14 +7,14 @@ COLORREF fixedCheckedColour() noexcept {
     return RGB(255, 192, 0);
 }
 
-ButtonExHooks g_hooks = {fixedCheckedColour};
+ButtonExHooks hooksInForce = {fixedCheckedColour};
 
 } // namespace
 
 void setButtonExHooks(const ButtonExHooks& hooks) noexcept {
-    if (hooks.checkedColour) g_hooks.checkedColour = hooks.checkedColour;
+    if (hooks.checkedColour) hooksInForce.checkedColour = hooks.checkedColour;
 }
 
 const ButtonExHooks& buttonExHooks() noexcept {
-    return g_hooks;
+    return hooksInForce;
 }

@@ -177,7 +177,7 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDialogEx::SetBackgroundColor(COLORREF colour, BOOL repaint) noexcept {
     background_.DeleteObject();
     colour_ = colour;
-    if (colour != noColour) background_.CreateSolidBrush(colour);
+    if (colour != kNoColour) background_.CreateSolidBrush(colour);
     if (repaint && m_hWnd != nullptr)
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -79,13 +79,13 @@ class CDialog : public CWnd {
 class CDialogEx : public CDialog {
   public:
     using CDialog::CDialog;
-    static constexpr COLORREF noColour = 0xFFFFFFFF;
-    // The colour of the dialog's background and of its static texts; noColour returns to the
+    static constexpr COLORREF kNoColour = 0xFFFFFFFF;
+    // The colour of the dialog's background and of its static texts; kNoColour returns to the
     // system's colours.
     void SetBackgroundColor(COLORREF colour, BOOL repaint = TRUE) noexcept;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT type) override;
 
   private:
     CBrush background_;
-    COLORREF colour_ = noColour;
+    COLORREF colour_ = kNoColour;
 };

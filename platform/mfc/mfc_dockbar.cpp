@@ -11,7 +11,7 @@ SIZE CDockingControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
 }
 
 SIZE CDockingControlBar::CalcFixedLayout(const RECT& available) {
-    const bool horizontal = m_dockSide == DockSide::top || m_dockSide == DockSide::bottom;
+    const bool horizontal = m_dockSide == DockSide::kTop || m_dockSide == DockSide::kBottom;
     SIZE size = CalcFixedLayout(TRUE, horizontal ? TRUE : FALSE);
     // The frame cuts a stretching bar to the area there is.
     size.cx = std::min<LONG>(size.cx, available.right - available.left);
@@ -19,7 +19,7 @@ SIZE CDockingControlBar::CalcFixedLayout(const RECT& available) {
     return size;
 }
 
-UINT CDockingControlBar::DockBarNearest(POINT p) const noexcept {
+UINT CDockingControlBar::dockBarNearest(POINT p) const noexcept {
     CFrameWnd* frame = GetParentFrame();
     if (frame == nullptr) return 0;
     RECT client{};
@@ -50,7 +50,7 @@ BOOL CDockingControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
         CFrameWnd* frame = GetParentFrame();
         POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ::MapWindowPoints(m_hWnd, frame != nullptr ? frame->m_hWnd : nullptr, &p, 1);
-        const UINT id = DockBarNearest(p);
+        const UINT id = dockBarNearest(p);
         if (frame != nullptr && id != 0) {
             frame->RemoveControlBar(this);
             frame->DockControlBar(this, id);

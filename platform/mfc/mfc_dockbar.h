@@ -14,7 +14,7 @@ class CDockingControlBar : public CControlBar {
 
     // The dock bar id (AFX_IDW_DOCKBAR_...) of the frame side nearest to a point of the frame's
     // client area; 0 when the bar may not dock there.
-    UINT DockBarNearest(POINT clientPoint) const noexcept;
+    UINT dockBarNearest(POINT clientPoint) const noexcept;
 
   protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -41,13 +41,13 @@ CFrameWnd* CControlBar::GetParentFrame() const noexcept {
 DWORD CControlBar::takeBarStyle(DWORD style) noexcept {
     SetPaneStyle(style);
     if ((style & CBRS_ALIGN_TOP) != 0) {
-        m_dockSide = DockSide::top;
+        m_dockSide = DockSide::kTop;
     } else if ((style & CBRS_ALIGN_BOTTOM) != 0) {
-        m_dockSide = DockSide::bottom;
+        m_dockSide = DockSide::kBottom;
     } else if ((style & CBRS_ALIGN_LEFT) != 0) {
-        m_dockSide = DockSide::left;
+        m_dockSide = DockSide::kLeft;
     } else if ((style & CBRS_ALIGN_RIGHT) != 0) {
-        m_dockSide = DockSide::right;
+        m_dockSide = DockSide::kRight;
     }
     return style & ~CBRS_ALL;
 }
@@ -100,7 +100,7 @@ BOOL CFrameWnd::AddControlBar(CControlBar* bar) noexcept {
     for (int i = 0; i < barCount_; ++i) {
         if (bars_[i] == bar) return TRUE;
     }
-    if (barCount_ == maxControlBars) return FALSE;
+    if (barCount_ == kMaxControlBars) return FALSE;
     bars_[barCount_++] = bar;
     return TRUE;
 }
@@ -125,7 +125,8 @@ void CFrameWnd::RecalcLayout() {
         if (bar->m_hWnd == nullptr || (::GetWindowLongW(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
         const SIZE size = bar->CalcFixedLayout(area);
-        const bool across = bar->m_dockSide == DockSide::left || bar->m_dockSide == DockSide::right;
+        const bool across =
+            bar->m_dockSide == DockSide::kLeft || bar->m_dockSide == DockSide::kRight;
         StripRect rest{area.left, area.top, area.right, area.bottom};
         const StripRect place = cutClampedStrip(bar->m_dockSide, across ? size.cx : size.cy, rest);
         area = {rest.left, rest.top, rest.right, rest.bottom};
@@ -137,30 +138,30 @@ void CFrameWnd::RecalcLayout() {
 BOOL CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect) {
     (void)rect;
     if (bar == nullptr) return FALSE;
-    DockSide side = DockSide::top;
+    DockSide side = DockSide::kTop;
     switch (dockBarId) {
     case AFX_IDW_DOCKBAR_TOP:
         break;
     case AFX_IDW_DOCKBAR_BOTTOM:
-        side = DockSide::bottom;
+        side = DockSide::kBottom;
         break;
     case AFX_IDW_DOCKBAR_LEFT:
-        side = DockSide::left;
+        side = DockSide::kLeft;
         break;
     case AFX_IDW_DOCKBAR_RIGHT:
-        side = DockSide::right;
+        side = DockSide::kRight;
         break;
     case 0: {
         constexpr struct {
             DWORD bit;
             DockSide side;
-        } order[] = {{CBRS_ALIGN_TOP, DockSide::top},
-                     {CBRS_ALIGN_BOTTOM, DockSide::bottom},
-                     {CBRS_ALIGN_LEFT, DockSide::left},
-                     {CBRS_ALIGN_RIGHT, DockSide::right}};
+        } kOrder[] = {{CBRS_ALIGN_TOP, DockSide::kTop},
+                      {CBRS_ALIGN_BOTTOM, DockSide::kBottom},
+                      {CBRS_ALIGN_LEFT, DockSide::kLeft},
+                      {CBRS_ALIGN_RIGHT, DockSide::kRight}};
         const DWORD allowed = dockingSides_ & bar->GetEnabledAlignment();
         bool found = false;
-        for (const auto& entry : order) {
+        for (const auto& entry : kOrder) {
             if (!found && (allowed & entry.bit) != 0) {
                 side = entry.side;
                 found = true;

@@ -56,7 +56,7 @@ class CFrameWnd;
 // A child window that the frame places along one of its edges, at the size it asks for.
 class CControlBar : public CWnd {
   public:
-    DockSide m_dockSide = DockSide::top;
+    DockSide m_dockSide = DockSide::kTop;
     // Width (left, right) or height (top, bottom) the bar wants inside the given frame area.
     virtual SIZE CalcFixedLayout(const RECT& available);
     // Arranges the bar's contents for its edge (the base has nothing to arrange).
@@ -86,7 +86,7 @@ class CControlBar : public CWnd {
 
 class CFrameWnd : public CWnd {
   public:
-    static constexpr int maxControlBars = 8;
+    static constexpr int kMaxControlBars = 8;
 
     ~CFrameWnd() override;
 
@@ -144,7 +144,7 @@ class CFrameWnd : public CWnd {
 
   private:
     CView* activeView_ = nullptr;
-    CControlBar* bars_[maxControlBars] = {};
+    CControlBar* bars_[kMaxControlBars] = {};
     int barCount_ = 0;
     // The default menu is the frame's until its window is destroyed holding it (OnDestroy then
     // lets go of it): still here at the end, it never reached the window or was taken off it.

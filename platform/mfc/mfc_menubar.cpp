@@ -9,7 +9,7 @@
 namespace {
 
 // A menu deeper than the one walk goes is not copied further either.
-constexpr int maxDepth = plwin::kMenuWalkDepth;
+constexpr int kMaxDepth = plwin::kMenuWalkDepth;
 
 // Calls visit(menu, position) for every item of the id, depth first; stops when visit says so.
 template <typename Visit>
@@ -17,14 +17,14 @@ bool forEachItem(HMENU menu, UINT commandId, int depth, Visit&& visit) noexcept 
     return plwin::walkMenu(
         menu, depth, [&](HMENU owner, int position, const MENUITEMINFOW& info, int) noexcept {
             if (info.hSubMenu != nullptr || info.wID != commandId)
-                return plwin::MenuVisit::Continue;
-            return visit(owner, static_cast<UINT>(position)) ? plwin::MenuVisit::Continue
-                                                             : plwin::MenuVisit::Stop;
+                return plwin::MenuVisit::kContinue;
+            return visit(owner, static_cast<UINT>(position)) ? plwin::MenuVisit::kContinue
+                                                             : plwin::MenuVisit::kStop;
         });
 }
 
 plwin::UniqueMenu copyMenu(HMENU source, bool popup, int depth) noexcept {
-    if (depth > maxDepth) return plwin::UniqueMenu();
+    if (depth > kMaxDepth) return plwin::UniqueMenu();
     plwin::UniqueMenu copy(popup ? ::CreatePopupMenu() : ::CreateMenu());
     if (!copy) return copy;
     const int count = ::GetMenuItemCount(source);

@@ -50,7 +50,7 @@ HFONT CMFCStatusBar::font() const noexcept {
 }
 
 BOOL CMFCStatusBar::SetIndicators(const UINT* ids, int count) {
-    if (m_hWnd == nullptr || count < 0 || count > maxPanes || (count > 0 && ids == nullptr)) {
+    if (m_hWnd == nullptr || count < 0 || count > kMaxPanes || (count > 0 && ids == nullptr)) {
         return FALSE;
     }
     {
@@ -63,7 +63,7 @@ BOOL CMFCStatusBar::SetIndicators(const UINT* ids, int count) {
             texts_[i][0] = L'\0';
             if (ids[i] == 0) continue;
             const int length =
-                ::LoadStringW(AfxGetInstanceHandle(), ids[i], texts_[i], paneTextChars + 1);
+                ::LoadStringW(AfxGetInstanceHandle(), ids[i], texts_[i], kPaneTextChars + 1);
             // Room for the text, the pane's edges and the gap before the next pane.
             widths_[i] = dc.GetTextExtent(texts_[i], length).cx +
                          2 * ::GetSystemMetrics(SM_CXEDGE) + kGap + 4;
@@ -88,7 +88,7 @@ int CMFCStatusBar::CommandToIndex(UINT id) const noexcept {
 BOOL CMFCStatusBar::SetPaneText(int index, const wchar_t* text, BOOL update) {
     if (m_hWnd == nullptr || index < 0 || index >= paneCount_) return FALSE;
     const wchar_t* from = text != nullptr ? text : L"";
-    const std::size_t length = std::min<std::size_t>(std::wcslen(from), paneTextChars);
+    const std::size_t length = std::min<std::size_t>(std::wcslen(from), kPaneTextChars);
     std::wmemcpy(texts_[index], from, length);
     texts_[index][length] = L'\0';
     RECT pane{};
@@ -134,15 +134,15 @@ SIZE CMFCStatusBar::CalcFixedLayout(const RECT& available) {
     }
     const LONG height = metrics.tmHeight + 2 * kBorderY + 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
     const LONG width = available.right - available.left;
-    return m_dockSide == DockSide::left || m_dockSide == DockSide::right ? SIZE{height, width}
-                                                                         : SIZE{width, height};
+    return m_dockSide == DockSide::kLeft || m_dockSide == DockSide::kRight ? SIZE{height, width}
+                                                                           : SIZE{width, height};
 }
 
 LRESULT CMFCStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
-        const int room = static_cast<int>(std::min<WPARAM>(wParam, paneTextChars + 1));
+        const int room = static_cast<int>(std::min<WPARAM>(wParam, kPaneTextChars + 1));
         if (buffer == nullptr || room == 0) return 0;
         buffer[0] = L'\0';
         return copyPaneText(0, buffer, room) < 0 ? 0 : static_cast<LRESULT>(std::wcslen(buffer));
@@ -152,7 +152,7 @@ LRESULT CMFCStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case SB_GETTEXTW:
         // The caller's buffer holds the whole text, as it asked SB_GETTEXTLENGTH before.
         return lengthAnswer(copyPaneText(static_cast<int>(wParam),
-                                         reinterpret_cast<wchar_t*>(lParam), paneTextChars + 1));
+                                         reinterpret_cast<wchar_t*>(lParam), kPaneTextChars + 1));
     case SB_GETTEXTLENGTHW:
         return lengthAnswer(copyPaneText(static_cast<int>(wParam), nullptr, 0));
     case SB_SETTEXTW:

@@ -12,14 +12,14 @@
 
 class CMFCStatusBar : public CControlBar {
   public:
-    static constexpr int maxPanes = 16;
-    static constexpr int paneTextChars = 511; // a longer text is cut
+    static constexpr int kMaxPanes = 16;
+    static constexpr int kPaneTextChars = 511; // a longer text is cut
 
     // Creates the bar as a child of the parent and, when the parent is a frame, adds it to the
     // frame's layout at the edge the style's alignment names (the bottom by default).
     virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                         UINT id = AFX_IDW_STATUS_BAR);
-    // Replaces the panes; FALSE for more than maxPanes or without a window.
+    // Replaces the panes; FALSE for more than kMaxPanes or without a window.
     BOOL SetIndicators(const UINT* ids, int count);
     int GetCount() const noexcept { return paneCount_; }
     UINT GetItemID(int index) const noexcept;
@@ -46,10 +46,10 @@ class CMFCStatusBar : public CControlBar {
     HFONT font() const noexcept;
     int copyPaneText(int index, wchar_t* buffer, int size) const noexcept;
 
-    UINT ids_[maxPanes] = {};
-    int widths_[maxPanes] = {}; // 0 for the stretching panes
-    int edges_[maxPanes] = {};  // each pane's right edge, laid out at every size change
-    wchar_t texts_[maxPanes][paneTextChars + 1] = {};
+    UINT ids_[kMaxPanes] = {};
+    int widths_[kMaxPanes] = {}; // 0 for the stretching panes
+    int edges_[kMaxPanes] = {};  // each pane's right edge, laid out at every size change
+    wchar_t texts_[kMaxPanes][kPaneTextChars + 1] = {};
     int paneCount_ = 0;
     bool grip_ = false;       // in a sizable frame: the corner drags the frame's size
     HFONT setFont_ = nullptr; // WM_SETFONT's, not ours; without one the system's GUI font

@@ -14,10 +14,10 @@
 namespace {
 
 SIZE buttonSize{23, 22};
-constexpr int barPadding = 2; // around the buttons, inside the bar
+constexpr int kBarPadding = 2; // around the buttons, inside the bar
 
 bool vertical(DockSide side) noexcept {
-    return side == DockSide::left || side == DockSide::right;
+    return side == DockSide::kLeft || side == DockSide::kRight;
 }
 
 } // namespace
@@ -177,9 +177,9 @@ void CMFCToolBar::AdjustLayout() {
 
 SIZE CMFCToolBar::CalcFixedLayout(const RECT& available) {
     if (vertical(m_dockSide)) {
-        return SIZE{buttonSize.cx + 2 * barPadding, available.bottom - available.top};
+        return SIZE{buttonSize.cx + 2 * kBarPadding, available.bottom - available.top};
     }
-    return SIZE{available.right - available.left, buttonSize.cy + 2 * barPadding};
+    return SIZE{available.right - available.left, buttonSize.cy + 2 * kBarPadding};
 }
 
 BOOL CMFCToolBar::OnGetToolTipText(UINT commandId, wchar_t* buffer, int size) {

@@ -51,7 +51,7 @@ int CMFCVisualManagerOffice2007::GetStyle() noexcept {
 }
 
 COLORREF CMFCVisualManagerOffice2007::GetFaceColour() const noexcept {
-    constexpr COLORREF faces[] = {RGB(191, 219, 255), RGB(83, 83, 83), RGB(196, 211, 228),
-                                  RGB(208, 212, 221)};
-    return faces[office2007Style];
+    constexpr COLORREF kFaces[] = {RGB(191, 219, 255), RGB(83, 83, 83), RGB(196, 211, 228),
+                                   RGB(208, 212, 221)};
+    return kFaces[office2007Style];
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const wchar_t* layerClassName = L"PlMfcWnd";
+constexpr const wchar_t* kLayerClassName = L"PlMfcWnd";
 
 // Windows may be made on more than one thread (tests do); the map is shared, its users are short.
 SRWLOCK mapLock = SRWLOCK_INIT;
@@ -44,14 +44,14 @@ bool registerClass(const WNDCLASSEXW& wc) noexcept {
 bool registerLayerClass(HINSTANCE instance) noexcept {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(instance, layerClassName, &existing)) return true;
+    if (::GetClassInfoExW(instance, kLayerClassName, &existing)) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = mfcWindowProcedure;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = layerClassName;
+    wc.lpszClassName = kLayerClassName;
     return registerClass(wc);
 }
 
@@ -157,7 +157,7 @@ void CWnd::detach() noexcept {
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW& cs) {
     if (cs.lpszClass == nullptr) {
         if (!registerLayerClass(cs.hInstance)) return FALSE;
-        cs.lpszClass = layerClassName;
+        cs.lpszClass = kLayerClassName;
     }
     return TRUE;
 }
@@ -422,8 +422,8 @@ void CWnd::DragAcceptFiles(BOOL accept) noexcept {
 
 const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
     // Names live for the process; a class of the same attributes is registered once.
-    constexpr int maxClasses = 32;
-    static wchar_t names[maxClasses][64];
+    constexpr int kMaxClasses = 32;
+    static wchar_t names[kMaxClasses][64];
     static int count = 0;
     static SRWLOCK lock = SRWLOCK_INIT;
 
@@ -437,7 +437,7 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
     for (int i = 0; i < count && result == nullptr; ++i) {
         if (std::wcscmp(names[i], name) == 0) result = names[i];
     }
-    if (result == nullptr && count < maxClasses) {
+    if (result == nullptr && count < kMaxClasses) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = classStyle;

@@ -10,9 +10,9 @@ namespace plwin {
 inline constexpr int kMenuWalkDepth = 32;
 
 enum class MenuVisit {
-    Continue,    // go on; into a popup's submenu as well
-    SkipSubmenu, // go on, but not into this popup's submenu
-    Stop,        // end the whole walk
+    kContinue,    // go on; into a popup's submenu as well
+    kSkipSubmenu, // go on, but not into this popup's submenu
+    kStop,        // end the whole walk
 };
 
 // Calls visit(menu, position, info, depth) for each item (info holds the id, the submenu and the
@@ -27,8 +27,8 @@ template <typename Visit> bool walkMenu(HMENU menu, int depth, Visit&& visit) no
         if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
         if (info.hSubMenu == nullptr && (info.fType & MFT_SEPARATOR) != 0) continue;
         const MenuVisit answer = visit(menu, i, info, depth);
-        if (answer == MenuVisit::Stop) return false;
-        if (info.hSubMenu != nullptr && answer == MenuVisit::Continue && depth < kMenuWalkDepth &&
+        if (answer == MenuVisit::kStop) return false;
+        if (info.hSubMenu != nullptr && answer == MenuVisit::kContinue && depth < kMenuWalkDepth &&
             !walkMenu(info.hSubMenu, depth + 1, visit)) {
             return false;
         }

@@ -9,14 +9,14 @@ namespace plwin {
 // How the wait ended.
 enum class MutexWait {
     // This thread owns the mutex.
-    owned,
+    kOwned,
     // This thread owns the mutex, but its previous owner ended while holding it: what the mutex
     // protects may be half-changed. Whether that is usable is the caller's decision.
-    abandoned,
+    kAbandoned,
     // Another thread still held it when the wait ran out; nothing is owned.
-    timedOut,
+    kTimedOut,
     // The wait itself failed (no mutex, a handle without SYNCHRONIZE); nothing is owned.
-    failed,
+    kFailed,
 };
 
 // Waits once, at most waitMs milliseconds, for the mutex (0: only tries and never blocks, which is
@@ -40,13 +40,13 @@ class MutexGuard {
     [[nodiscard]] MutexWait outcome() const noexcept {
         switch (result_) {
         case WAIT_OBJECT_0:
-            return MutexWait::owned;
+            return MutexWait::kOwned;
         case WAIT_ABANDONED:
-            return MutexWait::abandoned;
+            return MutexWait::kAbandoned;
         case WAIT_TIMEOUT:
-            return MutexWait::timedOut;
+            return MutexWait::kTimedOut;
         default:
-            return MutexWait::failed;
+            return MutexWait::kFailed;
         }
     }
     // Owned, abandoned or not: the protected data may be touched until the guard ends.

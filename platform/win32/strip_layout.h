@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class StripSide { left, right, top, bottom };
+enum class StripSide { kLeft, kRight, kTop, kBottom };
 
 struct StripRect {
     int32_t left, top, right, bottom;
@@ -15,25 +15,25 @@ struct StripRect {
 // Cuts the strip along side with size held within [0, what rest has across that side], however
 // little of rest remains: a frame's bars always get their place, the view takes what is left.
 constexpr StripRect cutClampedStrip(StripSide side, int32_t size, StripRect& rest) noexcept {
-    const bool leftOrRight = side == StripSide::left || side == StripSide::right;
+    const bool leftOrRight = side == StripSide::kLeft || side == StripSide::kRight;
     const int32_t extent = leftOrRight ? rest.right - rest.left : rest.bottom - rest.top;
     const int32_t room = extent > 0 ? extent : 0;
     const int32_t clamped = size < 0 ? 0 : size > room ? room : size;
     StripRect strip = rest;
     switch (side) {
-    case StripSide::left:
+    case StripSide::kLeft:
         strip.right = rest.left + clamped;
         rest.left = strip.right;
         break;
-    case StripSide::right:
+    case StripSide::kRight:
         strip.left = rest.right - clamped;
         rest.right = strip.left;
         break;
-    case StripSide::top:
+    case StripSide::kTop:
         strip.bottom = rest.top + clamped;
         rest.top = strip.bottom;
         break;
-    case StripSide::bottom:
+    case StripSide::kBottom:
         strip.top = rest.bottom - clamped;
         rest.bottom = strip.top;
         break;

@@ -30,7 +30,7 @@ DWORD openMutex(const char* mutexName, plwin::UniqueHandle& mutex) noexcept {
 // 0 when the wait made this thread the owner, abandoned or not; else the reason.
 DWORD ownershipError(const plwin::MutexGuard& owned) noexcept {
     if (owned.owns()) return 0;
-    return owned.outcome() == plwin::MutexWait::timedOut ? ERROR_TIMEOUT : owned.error();
+    return owned.outcome() == plwin::MutexWait::kTimedOut ? ERROR_TIMEOUT : owned.error();
 }
 
 } // namespace

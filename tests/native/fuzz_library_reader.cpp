@@ -24,13 +24,13 @@ trl::OemName name(const char* s) {
 void expectStillSound(trl::MemoryStore& store, bool wasSound) {
     if (!wasSound) return;
     trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
-    if (trl::beginView(view) != trl::Status::ok || trl::checkLayout(view) != trl::Status::ok)
+    if (trl::beginView(view) != trl::Status::kOk || trl::checkLayout(view) != trl::Status::kOk)
         __builtin_trap();
 }
 
 void exerciseOnce(trl::MemoryStore& store, const char* member, std::uint16_t flags) {
     trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
-    if (trl::beginView(view) != trl::Status::ok) return;
+    if (trl::beginView(view) != trl::Status::kOk) return;
     FileSlot slot;
     trl::OpenState state;
     if (trl::openMember(view, name(member), flags, 64, false, slot, state) != 0) return;
@@ -39,7 +39,7 @@ void exerciseOnce(trl::MemoryStore& store, const char* member, std::uint16_t fla
     (void)trl::readFollowing(view, slot, state, data, sizeof data, error);
     if (flags & FO_WRITE_ACCESS) {
         (void)trl::writeMember(view, slot, data, sizeof data, {}, error);
-        (void)trl::seekMember(view, slot, FS_START, 900, error);
+        (void)trl::seekMember(view, slot, kSeekStart, 900, error);
         (void)trl::setMemberSize(view, slot, 100, {}, error);
         if (flags & FO_TEXT) {
             (void)trl::releaseMember(view, slot, state);
@@ -53,7 +53,7 @@ void exercise(trl::MemoryStore& store, const char* member, std::uint16_t flags) 
     if (store.bytes.size() < trl::kHeaderBytes) return;
     trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
     const bool sound =
-        trl::beginView(view) == trl::Status::ok && trl::checkLayout(view) == trl::Status::ok;
+        trl::beginView(view) == trl::Status::kOk && trl::checkLayout(view) == trl::Status::kOk;
     exerciseOnce(store, member, flags);
     expectStillSound(store, sound);
 }
@@ -86,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.limit = store.bytes.size() + 16384;
     if (size >= trl::kHeaderBytes) {
         trl::LibView view{store, trl::makeLayout(trl::decodeParams(data)), 0};
-        if (trl::beginView(view) == trl::Status::ok) {
+        if (trl::beginView(view) == trl::Status::kOk) {
             for (int bucket = 0; bucket < view.layout.params.bucketCount && bucket < 64; ++bucket) {
                 trl::EnumCursor cursor;
                 trl::DirEntry entry;
-                if (trl::enumStart(view, bucket, false, cursor) != trl::Status::ok) continue;
-                while (trl::enumNext(view, cursor, entry) == trl::Status::ok) {
+                if (trl::enumStart(view, bucket, false, cursor) != trl::Status::kOk) continue;
+                while (trl::enumNext(view, cursor, entry) == trl::Status::kOk) {
                 }
             }
         }
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store.bytes.size() >= trl::kHeaderBytes) {
         trl::LibView view{store, trl::makeLayout(trl::decodeParams(store.bytes.data())), 0};
         trl::RepairReport report;
-        if (trl::beginView(view) == trl::Status::ok &&
-            trl::repairLibrary(view, report) == trl::Status::ok) {
+        if (trl::beginView(view) == trl::Status::kOk &&
+            trl::repairLibrary(view, report) == trl::Status::kOk) {
             expectStillSound(store, true);
             exercise(store, "after", FO_WRITE);
         }

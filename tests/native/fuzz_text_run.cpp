@@ -14,7 +14,7 @@ namespace {
 
 std::vector<char16_t> referenceUnits(TextRunForm form, const std::uint8_t* data, std::size_t size) {
     std::vector<char16_t> units;
-    if (form == TextRunForm::Utf8) {
+    if (form == TextRunForm::kUtf8) {
         MemoryByteSource in{data, data + size};
         for (std::int32_t cp; (cp = decodeUtf8(in)) >= 0;) {
             if (cp == 13) continue;
@@ -28,8 +28,8 @@ std::vector<char16_t> referenceUnits(TextRunForm form, const std::uint8_t* data,
         return units;
     }
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        const int unit = form == TextRunForm::Utf16Big ? (data[i] << 8 | data[i + 1])
-                                                       : (data[i + 1] << 8 | data[i]);
+        const int unit = form == TextRunForm::kUtf16Big ? (data[i] << 8 | data[i + 1])
+                                                        : (data[i + 1] << 8 | data[i]);
         if (unit != 13 && unit != 0xFEFF) units.push_back(static_cast<char16_t>(unit));
     }
     return units;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // What is left is an incomplete character at the very end, at most three bytes of UTF-8 or
     // one byte of UTF-16.
-    if (size - pos > (form == TextRunForm::Utf8 ? 3u : 1u)) std::abort();
+    if (size - pos > (form == TextRunForm::kUtf8 ? 3u : 1u)) std::abort();
     if (made != expected) std::abort();
     return 0;
 }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char32_t> strict(size + 1);
     const std::uint8_t* src = data;
     char32_t* dst = strict.data();
-    if (utf8ToUtf32(&src, data + size, &dst, strict.data() + strict.size(), false) == CONV_OK) {
+    if (utf8ToUtf32(&src, data + size, &dst, strict.data() + strict.size(), false) ==
+        kConversionOk) {
         // Valid UTF-8: the decoder must see exactly the same characters.
         if (decoded.size() != static_cast<std::size_t>(dst - strict.data())) std::abort();
         for (std::size_t i = 0; i < decoded.size(); ++i)

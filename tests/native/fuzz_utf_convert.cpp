@@ -15,10 +15,10 @@ void run(const std::vector<S>& in, std::size_t room, bool lenient, F convert) {
     const S* src = in.data();
     T* dst = out.data();
     const int r = convert(&src, in.data() + in.size(), &dst, out.data() + out.size(), lenient);
-    if (r < CONV_OK || r > CONV_ILLEGAL) std::abort();
+    if (r < kConversionOk || r > kConversionIllegal) std::abort();
     if (src < in.data() || src > in.data() + in.size()) std::abort();
     if (dst < out.data() || dst > out.data() + out.size()) std::abort();
-    if (r == CONV_OK && src != in.data() + in.size()) std::abort();
+    if (r == kConversionOk && src != in.data() + in.size()) std::abort();
 }
 
 template <typename T> std::vector<T> unitsOf(const std::uint8_t* data, std::size_t size) {
@@ -50,11 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char16_t> mid(size + 1);
     const std::uint8_t* src = bytes.data();
     char16_t* dst = mid.data();
-    if (utf8ToUtf16(&src, bytes.data() + size, &dst, mid.data() + mid.size(), false) == CONV_OK) {
+    if (utf8ToUtf16(&src, bytes.data() + size, &dst, mid.data() + mid.size(), false) ==
+        kConversionOk) {
         std::vector<std::uint8_t> back(size + 1);
         const char16_t* s16 = mid.data();
         std::uint8_t* d8 = back.data();
-        if (utf16ToUtf8(&s16, dst, &d8, back.data() + back.size(), false) != CONV_OK) std::abort();
+        if (utf16ToUtf8(&s16, dst, &d8, back.data() + back.size(), false) != kConversionOk)
+            std::abort();
         if (static_cast<std::size_t>(d8 - back.data()) != size) std::abort();
         if (size && std::memcmp(back.data(), bytes.data(), size) != 0) std::abort();
     }

@@ -19,7 +19,7 @@
 #include <initializer_list>
 
 #ifndef PROBE_STYLE
-#define PROBE_STYLE (AS_STATUS_BAR | AS_DOUBLE_CLICKS)
+#define PROBE_STYLE (kAppStyleStatusBar | kAppStyleDoubleClicks)
 #endif
 #ifndef PROBE_NAME
 #define PROBE_NAME L"SkeletonProbe"
@@ -29,8 +29,8 @@ const uint32_t AppStyle = PROBE_STYLE;
 const wchar_t* const ProgramName = PROBE_NAME;
 #ifdef PROBE_TOOLBAR
 namespace {
-const uint32_t toolbarEntries[] = {100, 0, 101};
-ToolbarSpec toolbarSpec{nullptr, toolbarEntries, 3, 0};
+const uint32_t kToolbarEntries[] = {100, 0, 101};
+ToolbarSpec toolbarSpec{nullptr, kToolbarEntries, 3, 0};
 } // namespace
 const ToolbarSpec* const ToolbarDescription = &toolbarSpec;
 #else
@@ -63,14 +63,14 @@ __attribute__((format(gnu_printf, 1, 2))) void report(const char* format, ...) {
 }
 
 void reportAtExit() {
-    report("exit output=%d painted=%d sized=%d", OutputAvailable() ? 1 : 0, painted ? 1 : 0,
+    report("exit output=%d painted=%d sized=%d", outputAvailable() ? 1 : 0, painted ? 1 : 0,
            sized ? 1 : 0);
 }
 
 int32_t onEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (event->type != ET_POINTER && event->type != 0) report("event %x", event->type);
-    return EVENT_HANDLED;
+    if (QuitRequested) return kEventStop;
+    if (event->type != kEventPointer && event->type != 0) report("event %x", event->type);
+    return kEventHandled;
 }
 
 // Menus and scroll bars belong to the process that made them, so the probe reads them for the test
@@ -113,7 +113,7 @@ LRESULT reportStatus(ScreenWindow*, UINT, WPARAM, LPARAM) {
     auto* frame = static_cast<CMainFrame*>(MainScreen->ownerWindow);
     wchar_t text[128] = L"";
     frame->statusBar.GetPaneText(0, text, 128);
-    report("status %ls item %u", text, StatusTextId());
+    report("status %ls item %u", text, statusTextId());
     return 0;
 }
 
@@ -132,7 +132,7 @@ void iniCheck(const wchar_t* dir) {
     static wchar_t module[MAX_PATH];
     swprintf(module, MAX_PATH, L"%ls\\tools.TRL\\screen.mod", dir);
     ScreenModulePath = module;
-    PositionsInRegistry = false;
+    positionsInRegistry = false;
     wchar_t path[MAX_PATH] = L"";
     windowPositionIniPath(path, MAX_PATH);
     report("ini path %ls", path);
@@ -140,7 +140,7 @@ void iniCheck(const wchar_t* dir) {
     bool found = readStoredPosition(read);
     report("ini read %d %d %d %d %d %d", found ? 1 : 0, read.state, read.left, read.top, read.width,
            read.height);
-    WindowPosition written{1, 2, 10, 20, 300, 200};
+    WindowPosition written{true, kShownMaximised, 10, 20, 300, 200};
     writeStoredPosition(written);
 }
 
@@ -206,14 +206,14 @@ void ProgramCommand(uint32_t code) {
 }
 
 uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
-    if (text) swprintf(text, COMMAND_TEXT_CHARS, L"help %u", id);
+    if (text) swprintf(text, kCommandTextChars, L"help %u", id);
     switch (id) {
     case 100:
-        return CS_CHECKED;
+        return kCommandChecked;
     case 101:
-        return CS_DISABLED;
+        return kCommandDisabled;
     case 102:
-        return CS_CHECKED | CS_RADIO;
+        return kCommandChecked | kCommandRadio;
     default:
         return 0;
     }

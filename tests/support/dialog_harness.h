@@ -57,13 +57,13 @@ class Script {
   public:
     using Step = std::function<bool()>;
     explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
-        current_ = this;
+        current = this;
         deadline_ = GetTickCount64() + 5000;
         timer_ = SetTimer(nullptr, 0, 30, tick);
     }
     ~Script() {
         KillTimer(nullptr, timer_);
-        current_ = nullptr;
+        current = nullptr;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message != WM_QUIT) DispatchMessageW(&msg);
@@ -75,7 +75,7 @@ class Script {
 
   private:
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        Script* self = current_;
+        Script* self = current;
         if (self == nullptr || self->busy_) return;
         if (GetTickCount64() > self->deadline_) {
             KillTimer(nullptr, self->timer_);
@@ -86,7 +86,7 @@ class Script {
         if (self->next_ < self->steps_.size() && self->steps_[self->next_]()) ++self->next_;
         self->busy_ = false;
     }
-    static inline Script* current_ = nullptr;
+    static inline Script* current = nullptr;
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool busy_ = false;

@@ -10,7 +10,7 @@
 namespace gdi_counter {
 namespace {
 
-std::mutex g_lock;
+std::mutex lock;
 std::set<void*>& liveSet() {
     static auto* live = new std::set<void*>();
     return *live;
@@ -18,13 +18,13 @@ std::set<void*>& liveSet() {
 
 template <typename H> H made(H handle) {
     if (handle != nullptr) {
-        const std::lock_guard guard(g_lock);
+        const std::lock_guard guard(lock);
         liveSet().insert(reinterpret_cast<void*>(handle));
     }
     return handle;
 }
 void gone(void* handle) {
-    const std::lock_guard guard(g_lock);
+    const std::lock_guard guard(lock);
     liveSet().erase(handle);
 }
 
@@ -143,7 +143,7 @@ bool patchModule(HMODULE module, int& patched) {
 
 } // namespace
 
-bool Install() noexcept {
+bool install() noexcept {
     static bool installed = false;
     if (installed) return true;
     int patched = 0;
@@ -153,8 +153,8 @@ bool Install() noexcept {
     return installed;
 }
 
-size_t Live() noexcept {
-    const std::lock_guard guard(g_lock);
+size_t live() noexcept {
+    const std::lock_guard guard(lock);
     return liveSet().size();
 }
 

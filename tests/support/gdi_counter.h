@@ -10,8 +10,8 @@
 namespace gdi_counter {
 
 // Patches the executable's import table once; false when an import could not be patched.
-bool Install() noexcept;
+bool install() noexcept;
 // Objects made since Install and not deleted yet.
-[[nodiscard]] size_t Live() noexcept;
+[[nodiscard]] size_t live() noexcept;
 
 } // namespace gdi_counter

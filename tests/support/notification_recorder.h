@@ -67,7 +67,7 @@ class NotificationRecorder {
 class RelayWindow {
   public:
     explicit RelayWindow(UINT relayMessage) {
-        relayMessage_ = relayMessage;
+        watchedMessage = relayMessage;
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = &RelayWindow::procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -85,13 +85,13 @@ class RelayWindow {
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM first, LPARAM second) {
-        if (message == relayMessage_ && message != 0) {
+        if (message == watchedMessage && message != 0) {
             NotificationRecorder::instance().add(
                 {true, static_cast<int>(first), static_cast<int>(second)});
             return 0;
         }
         return DefWindowProcW(window, message, first, second);
     }
-    static inline UINT relayMessage_ = 0;
+    static inline UINT watchedMessage = 0;
     HWND window_ = nullptr;
 };

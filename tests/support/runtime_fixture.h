@@ -15,7 +15,7 @@
 struct TestView : CTR_View {
     int paints = 0;
     bool lastSizeChanged = false;
-    int32_t PaintContent(DrawSurface*, const RECT&, bool sizeChanged, int32_t) override {
+    int32_t paintContent(DrawSurface*, const RECT&, bool sizeChanged, int32_t) override {
         ++paints;
         lastSizeChanged = sizeChanged;
         return 0;
@@ -26,14 +26,14 @@ class RuntimeWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ReloadSystemColours();
-        SetOutputAvailable(true);
-        RegisterInputModules();
+        setOutputAvailable(true);
+        registerInputModules();
     }
-    static void TearDownTestSuite() { RemoveInputModules(); }
+    static void TearDownTestSuite() { removeInputModules(); }
 
     void SetUp() override {
         FlushEvents();
-        runtimeFlags().closing = 0;
+        runtimeFlags().closing = false;
         CCreateContext context;
         context.m_pNewViewClass = &createObject<TestView, CView>;
         frame = new CTR_FrameWnd();
@@ -55,8 +55,8 @@ class RuntimeWindowTest : public ::testing::Test {
     static void CALLBACK watchdogExpired(HWND, UINT, UINT_PTR, DWORD) {
         ADD_FAILURE() << "watchdog: a wait did not end";
         Event terminate;
-        terminate.type = ET_SYSTEM;
-        terminate.code = SYS_TERMINATE;
+        terminate.type = kEventSystem;
+        terminate.code = kSystemTerminate;
         PostEvent(terminate);
     }
 

@@ -11,10 +11,10 @@ namespace {
 
 std::wstring thirtyTwoBitPath() {
     if constexpr (sizeof(void*) == 8) {
-        constexpr std::wstring_view software = L"Software\\";
+        constexpr std::wstring_view kSoftware = L"Software\\";
         const std::wstring_view key = plwire::kSettingsKey;
-        return std::wstring(software) + L"Wow6432Node\\" +
-               std::wstring(key.substr(software.size()));
+        return std::wstring(kSoftware) + L"Wow6432Node\\" +
+               std::wstring(key.substr(kSoftware.size()));
     }
     return plwire::kSettingsKey;
 }

@@ -173,7 +173,7 @@ void checkRequestMutex(Report& report, MachineState& state) {
                 "Den Server neu starten: er legt den Mutex mit dem Anforderungsbereich an."));
         return;
     }
-    plwin::MutexWait wait = plwin::MutexWait::failed;
+    plwin::MutexWait wait = plwin::MutexWait::kFailed;
     DWORD waitError = 0;
     unsigned long waited = 0;
     {
@@ -184,11 +184,11 @@ void checkRequestMutex(Report& report, MachineState& state) {
         wait = owned.outcome();
         waitError = owned.error();
     }
-    if (wait == plwin::MutexWait::owned) {
+    if (wait == plwin::MutexWait::kOwned) {
         state.mutexUsable = true;
         report.ok("mutex",
                   say("free (obtained in ", "frei (erhalten in ") + durationText(waited) + ")");
-    } else if (wait == plwin::MutexWait::abandoned) {
+    } else if (wait == plwin::MutexWait::kAbandoned) {
         state.mutexUsable = true;
         report.fail(
             "mutex",
@@ -198,7 +198,7 @@ void checkRequestMutex(Report& report, MachineState& state) {
                 "crash): its request was lost.",
                 "Das Programm oder den Server-Thread finden, der mit dem Mutex endete (ein "
                 "Absturz): seine Anforderung ging verloren."));
-    } else if (wait == plwin::MutexWait::timedOut) {
+    } else if (wait == plwin::MutexWait::kTimedOut) {
         report.fail(
             "mutex",
             say("held: a try waited ", "belegt: ein Versuch wartete ") + durationText(waited) +

@@ -32,7 +32,7 @@ ExchangeResult exchange(const CommonObjects& objects, std::uint32_t clientNo, st
     }
     // Given back when the exchange leaves, whatever way it leaves.
     const plwin::MutexGuard owned(mutex.get(), kMutexWaitMs);
-    if (owned.outcome() == plwin::MutexWait::timedOut) {
+    if (owned.outcome() == plwin::MutexWait::kTimedOut) {
         out.status = ExchangeStatus::kMutexHeld;
         return out;
     }

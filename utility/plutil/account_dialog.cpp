@@ -62,18 +62,18 @@ namespace {
 void reportFailedSave(AccountSave outcome, unsigned long error) noexcept {
     const char* step = "";
     switch (outcome) {
-    case AccountSave::stored:
+    case AccountSave::kStored:
         return;
-    case AccountSave::keyNotCreated:
+    case AccountSave::kKeyNotCreated:
         utilTrace("account not stored: key not created (%lu)", error);
         return;
-    case AccountSave::notHashed:
+    case AccountSave::kNotHashed:
         step = "no digest";
         break;
-    case AccountSave::notProtected:
+    case AccountSave::kNotProtected:
         step = "not protected";
         break;
-    case AccountSave::notWritten:
+    case AccountSave::kNotWritten:
         step = "not written";
         break;
     }

@@ -58,26 +58,26 @@ bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept {
 }
 
 AccountSave storeAccountValue(const wchar_t* value, int chars) noexcept {
-    if (chars <= 0) return AccountSave::notHashed;
+    if (chars <= 0) return AccountSave::kNotHashed;
     HKEY raw = nullptr;
     const LSTATUS created =
         RegCreateKeyExW(HKEY_CURRENT_USER, plwire::kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &raw, nullptr);
     if (created != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(created));
-        return AccountSave::keyNotCreated;
+        return AccountSave::kKeyNotCreated;
     }
     plwin::UniqueRegKey key(raw);
     DATA_BLOB plain{static_cast<DWORD>(chars * sizeof(wchar_t)),
                     reinterpret_cast<BYTE*>(const_cast<wchar_t*>(value))};
     DATA_BLOB sealed{};
-    if (!pl2::protectForUser(plain, sealed)) return AccountSave::notProtected;
+    if (!pl2::protectForUser(plain, sealed)) return AccountSave::kNotProtected;
     plwin::UniqueLocalMemory sealedOwner(sealed.pbData);
     const LSTATUS written = RegSetValueExW(key.get(), plwire::kAccountValueName, 0, REG_BINARY,
                                            sealed.pbData, sealed.cbData);
     if (written != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(written));
-        return AccountSave::notWritten;
+        return AccountSave::kNotWritten;
     }
-    return AccountSave::stored;
+    return AccountSave::kStored;
 }

@@ -24,7 +24,7 @@ inline constexpr int kStoredAccountChars = 512; // what is read back at most
 bool readStoredAccountName(wchar_t (&name)[kAccountNameChars]) noexcept;
 
 // How storing the account ended (notHashed: the digest could not be made, nothing was tried).
-enum class AccountSave : int { stored, notHashed, keyNotCreated, notProtected, notWritten };
+enum class AccountSave : int { kStored, kNotHashed, kKeyNotCreated, kNotProtected, kNotWritten };
 
 // Protects chars characters of value for the current user and stores them as "USER" of type
 // REG_BINARY; no characters (buildAccountValue made no digest) give notHashed. On the other

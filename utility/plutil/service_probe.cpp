@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<ServiceAnswer> answer{ServiceAnswer::pending};
+std::atomic<ServiceAnswer> answer{ServiceAnswer::kPending};
 plwin::UniqueHandle probeThread;
 ULONGLONG questionTick = 0;
 
@@ -23,7 +23,7 @@ bool serviceRegistered() noexcept {
 }
 
 ServiceAnswer ask() noexcept {
-    return serviceRegistered() ? ServiceAnswer::registered : ServiceAnswer::absent;
+    return serviceRegistered() ? ServiceAnswer::kRegistered : ServiceAnswer::kAbsent;
 }
 
 // The main window hears of the answer, so that the state line can tell it without waiting for a
@@ -44,14 +44,14 @@ void startServiceProbe() noexcept {
 
 ServiceAnswer awaitServiceAnswer() noexcept {
     if (!probeThread) {
-        if (answer.load() == ServiceAnswer::pending) answer.store(ask());
+        if (answer.load() == ServiceAnswer::kPending) answer.store(ask());
         return answer.load();
     }
     const ULONGLONG waited = GetTickCount64() - questionTick;
     const DWORD waitMs =
         waited < kServiceAnswerWaitMs ? static_cast<DWORD>(kServiceAnswerWaitMs - waited) : 0;
     if (WaitForSingleObject(probeThread.get(), waitMs) != WAIT_OBJECT_0)
-        return ServiceAnswer::pending;
+        return ServiceAnswer::kPending;
     probeThread.reset();
     return answer.load();
 }

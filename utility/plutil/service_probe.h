@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-enum class ServiceAnswer : int { pending, registered, absent };
+enum class ServiceAnswer : int { kPending, kRegistered, kAbsent };
 
 // Starts the question; without a thread the answer is asked for when it is awaited.
 void startServiceProbe() noexcept;

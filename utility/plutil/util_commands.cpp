@@ -29,7 +29,7 @@ bool systemFontSelected() noexcept {
 } // namespace
 
 void ProgramCommand(uint32_t code) {
-    if (code < CMD_CHOSEN || code > CMD_CHOSEN + 0xFFFF) return;
+    if (code < kCommandChosen || code > kCommandChosen + 0xFFFF) return;
     switch (code & 0xFFFF) {
     case kRefresh:
         refresh();
@@ -61,16 +61,16 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
     UtilState& state = utilState();
     switch (id) {
     case 0: // the status bar's idle text
-        if (text) stateLine(text, COMMAND_TEXT_CHARS);
+        if (text) stateLine(text, kCommandTextChars);
         return 0;
     case kTopmost:
-        return state.topmost ? CS_CHECKED : 0;
+        return state.topmost ? kCommandChecked : 0;
     case kSystemFont:
-        return systemFontSelected() ? CS_CHECKED : 0;
+        return systemFontSelected() ? kCommandChecked : 0;
     case kStartService:
         takeServiceAnswer();
-        if (state.serviceState == ServiceState::CheckAgain) checkService();
-        return state.serviceState == ServiceState::Disabled ? CS_DISABLED : 0;
+        if (state.serviceState == ServiceState::kCheckAgain) checkService();
+        return state.serviceState == ServiceState::kDisabled ? kCommandDisabled : 0;
     default:
         return 0;
     }
@@ -79,7 +79,7 @@ uint8_t ProgramCommandState(uint32_t id, wchar_t* text) {
 void checkService() noexcept {
     utilTrace("*****chkService*****");
     UtilState& state = utilState();
-    state.serviceState = ServiceState::Disabled;
+    state.serviceState = ServiceState::kDisabled;
     plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return;
     plwin::UniqueServiceHandle service(
@@ -88,7 +88,7 @@ void checkService() noexcept {
     SERVICE_STATUS status{};
     const bool running =
         QueryServiceStatus(service.get(), &status) && status.dwCurrentState == SERVICE_RUNNING;
-    if (!running) state.serviceState = ServiceState::Registered;
+    if (!running) state.serviceState = ServiceState::kRegistered;
 }
 
 // A refresh that cannot connect shows the connect's code as its result.
@@ -104,14 +104,14 @@ void stopServer() noexcept {
         AfxMessageBox(uiText(L"NSVR"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    state.stoppedByUser = 1;
+    state.stoppedByUser = true;
     showState();
 }
 
 void startAsService() noexcept {
     UtilState& state = utilState();
     takeServiceAnswer();
-    if (state.serviceState == ServiceState::Disabled) return;
+    if (state.serviceState == ServiceState::kDisabled) return;
     DWORD error = 0;
     {
         plwin::UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
@@ -126,7 +126,7 @@ void startAsService() noexcept {
         } else if (QueryServiceStatus(service.get(), &status) &&
                    status.dwCurrentState == SERVICE_RUNNING) {
             utilTrace("already running as Service!");
-            state.serviceState = ServiceState::Disabled;
+            state.serviceState = ServiceState::kDisabled;
         } else {
             if (PL_EndServer() == 1) {
                 utilTrace("Server stopped!");
@@ -144,7 +144,7 @@ void startAsService() noexcept {
 
 void toggleTopmost() noexcept {
     UtilState& state = utilState();
-    state.topmost = state.topmost ? 0 : 1;
+    state.topmost = !state.topmost;
     SetWindowPos(mainWindow(), state.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -26,7 +26,7 @@ int32_t connectServer() noexcept {
         noteConnection(init);
         return init;
     }
-    utilState().stoppedByUser = 0;
+    utilState().stoppedByUser = false;
     const int dump = PL_SetDumpWnd(mainWindow());
     utilTrace("PL_SetDump = %d", dump);
     noteConnection(dump);

@@ -24,7 +24,7 @@
 
 #include <cwchar>
 
-const uint32_t AppStyle = AS_STATUS_BAR | AS_DOUBLE_CLICKS;
+const uint32_t AppStyle = kAppStyleStatusBar | kAppStyleDoubleClicks;
 const wchar_t* const ProgramName = L"PLUtil";
 const ToolbarSpec* const ToolbarDescription = nullptr;
 
@@ -99,7 +99,7 @@ bool applyCommandTexts(HMENU menu) noexcept {
                         wchar_t text[kItemChars];
                         if (info.hSubMenu == nullptr && commandText(info.wID, text))
                             changed |= setItemText(owner, static_cast<UINT>(position), text);
-                        return plwin::MenuVisit::Continue;
+                        return plwin::MenuVisit::kContinue;
                     });
     return changed;
 }
@@ -142,8 +142,8 @@ LRESULT onQueryEndSession(ScreenWindow*, UINT, WPARAM, LPARAM) {
 }
 
 int32_t onLoopEvent(Event* event, intptr_t) {
-    if (QuitRequested) return EVENT_STOP;
-    if (event->type == ET_KEY) {
+    if (QuitRequested) return kEventStop;
+    if (event->type == kEventKey) {
         switch (event->code) {
         case kKeyFont:
             toggleSystemFont();
@@ -159,7 +159,7 @@ int32_t onLoopEvent(Event* event, intptr_t) {
         }
     }
     reconnectStep();
-    return EVENT_HANDLED;
+    return kEventHandled;
 }
 
 } // namespace
@@ -173,15 +173,15 @@ void takeServiceAnswer() noexcept {
     UtilState& state = utilState();
     if (state.serviceAnswerTaken) return;
     const ServiceAnswer answer = awaitServiceAnswer();
-    if (answer == ServiceAnswer::pending) return;
-    state.serviceAnswerTaken = 1;
-    if (answer != ServiceAnswer::registered) {
-        state.serviceMissing = 1;
+    if (answer == ServiceAnswer::kPending) return;
+    state.serviceAnswerTaken = true;
+    if (answer != ServiceAnswer::kRegistered) {
+        state.serviceMissing = true;
         showState();
         return;
     }
-    state.serviceInstalled = ServiceState::CheckAgain;
-    state.serviceState = ServiceState::CheckAgain;
+    state.serviceInstalled = ServiceState::kCheckAgain;
+    state.serviceState = ServiceState::kCheckAgain;
 }
 
 HWND mainWindow() noexcept {

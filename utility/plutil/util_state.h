@@ -10,9 +10,9 @@
 
 // What PLUtil knows of the server's service, for the "start as service" command.
 enum class ServiceState : uint8_t {
-    Disabled = 0,   // none registered, or it is running: the command stays greyed
-    Registered = 1, // registered and not running
-    CheckAgain = 3, // ask the service manager at the next menu update
+    kDisabled = 0,   // none registered, or it is running: the command stays greyed
+    kRegistered = 1, // registered and not running
+    kCheckAgain = 3, // ask the service manager at the next menu update
 };
 
 // The client library's texts of result codes: 127 characters and a terminator.
@@ -21,21 +21,21 @@ inline constexpr std::size_t kResultTextChars = 128;
 // Read and written on the user-interface thread only; the listener thread and the service
 // question's thread read only frame.
 struct UtilState {
-    ServiceState serviceInstalled = ServiceState::Disabled; // CheckAgain: registered at start
-    ServiceState serviceState = ServiceState::Disabled;
-    uint8_t topmost = 0;
+    ServiceState serviceInstalled = ServiceState::kDisabled; // kCheckAgain: registered at start
+    ServiceState serviceState = ServiceState::kDisabled;
+    bool topmost = false;
     UINT_PTR reconnectTimer = 0;
     UINT relayMsg = 0;
     HWND frame = nullptr; // the main window, set before the first connect (read by the listener)
-    uint8_t stoppedByUser = 0;      // the user ended the server: its loss starts no reconnecting
-    uint8_t serviceAnswerTaken = 0; // the service question's answer has been applied
-    uint8_t serviceMissing = 0;     // the answer: no service registered at start
+    bool stoppedByUser = false;      // the user ended the server: its loss starts no reconnecting
+    bool serviceAnswerTaken = false; // the service question's answer has been applied
+    bool serviceMissing = false;     // the answer: no service registered at start
     // What the status bar tells the user (util_status.cpp).
-    uint8_t connected = 0;
-    uint8_t versionKnown = 0; // serverVersion was asked of the server of this connection
+    bool connected = false;
+    bool versionKnown = false; // serverVersion was asked of the server of this connection
     int32_t serverVersion = 0;
     uint32_t reconnectAttempts = 0; // failed attempts since the reconnect timer started
-    uint8_t refreshDone = 0;
+    bool refreshDone = false;
     int32_t refreshResult = 0;
     wchar_t refreshResultText[kResultTextChars] = L""; // the library's text for refreshResult
     SYSTEMTIME refreshTime{};                          // local time

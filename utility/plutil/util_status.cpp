@@ -87,7 +87,7 @@ void stateLine(wchar_t* out, std::size_t capacity) noexcept {
 
 // Shown at once even over an open menu: the utility has no menu help that this would hide.
 void showState() noexcept {
-    ShowStatusText(0);
+    showStatusText(0);
 }
 
 // The version is asked once per connection: a refresh that finds the connection up asks nothing
@@ -98,12 +98,12 @@ void noteConnection(int32_t result) noexcept {
         noteLoss();
         return;
     }
-    state.connected = 1;
+    state.connected = true;
     if (!state.versionKnown) {
         const int version = PL_GetSvrVersion();
         if (version >= 0) {
             state.serverVersion = version;
-            state.versionKnown = 1;
+            state.versionKnown = true;
         }
     }
     showState();
@@ -111,14 +111,14 @@ void noteConnection(int32_t result) noexcept {
 
 void noteLoss() noexcept {
     UtilState& state = utilState();
-    state.connected = 0;
-    state.versionKnown = 0;
+    state.connected = false;
+    state.versionKnown = false;
     showState();
 }
 
 void noteRefresh(int32_t result) noexcept {
     UtilState& state = utilState();
-    state.refreshDone = 1;
+    state.refreshDone = true;
     state.refreshResult = result;
     // Looked up once here: the state line is composed again at every pointer move over the view.
     (void)PL_GetErrStrW(result, state.refreshResultText);

@@ -10,20 +10,20 @@
 
 namespace {
 
-LibraryDescriptor g_libraries[LIB_DESCRIPTOR_COUNT];
-int g_defaultMemberSize = 1024;
+LibraryDescriptor libraries[kLibDescriptorCount];
+int defaultMemberBytes = 1024;
 // A flush per writer costs little beside the system's own work of a member's write (library_bench),
 // and a power loss then loses at most the writer that was open.
-trl::FlushMode g_flushMode = trl::FlushMode::afterEachWriter;
+trl::FlushMode currentFlushMode = trl::FlushMode::kAfterEachWriter;
 
 // A process that ends without releasing its libraries still ends their writing sessions: this
 // object is destroyed before the table it flushes, while the files are still open.
 struct FlushAtExit {
     ~FlushAtExit() {
-        for (LibraryDescriptor& d : g_libraries)
+        for (LibraryDescriptor& d : libraries)
             if (d.inUse && !d.readOnly) (void)trl::sessionEnded(d.store, d.session);
     }
-} g_flushAtExit;
+} flushAtExit;
 
 constexpr std::uint8_t kFreshAge = 5;
 // Prefix of the files a library is built in before it takes its name.
@@ -46,16 +46,16 @@ void closeDescriptor(LibraryDescriptor& d) noexcept {
 }
 
 void touch(LibraryDescriptor& touched) noexcept {
-    for (LibraryDescriptor& d : g_libraries)
+    for (LibraryDescriptor& d : libraries)
         if (&d != &touched && d.inUse && d.openCount == 0 && d.ageCounter > 0) --d.ageCounter;
     touched.ageCounter = kFreshAge;
 }
 
 LibraryDescriptor* takeDescriptor() noexcept {
-    for (LibraryDescriptor& d : g_libraries)
+    for (LibraryDescriptor& d : libraries)
         if (!d.inUse) return &d;
     LibraryDescriptor* oldest = nullptr;
-    for (LibraryDescriptor& d : g_libraries)
+    for (LibraryDescriptor& d : libraries)
         if (d.openCount == 0 && (!oldest || d.ageCounter < oldest->ageCounter)) oldest = &d;
     if (oldest) closeDescriptor(*oldest);
     return oldest;
@@ -71,7 +71,7 @@ HANDLE openShared(const wchar_t* path, DWORD access) noexcept {
 namespace trl {
 
 LibraryDescriptor* checkedLibrary(const LibraryDescriptor* lib) noexcept {
-    for (LibraryDescriptor& d : g_libraries)
+    for (LibraryDescriptor& d : libraries)
         if (&d == lib && d.inUse) return &d;
     return nullptr;
 }
@@ -83,7 +83,7 @@ bool libraryFullPath(const wchar_t* path, wchar_t (&out)[kFullPathChars]) noexce
 }
 
 LibraryDescriptor* cachedLibrary(const wchar_t* fullPath) noexcept {
-    for (LibraryDescriptor& d : g_libraries)
+    for (LibraryDescriptor& d : libraries)
         if (d.inUse && ::CompareStringOrdinal(d.path, -1, fullPath, -1, TRUE) == CSTR_EQUAL)
             return &d;
     return nullptr;
@@ -165,7 +165,7 @@ int buildAndRename(const wchar_t* full, const trl::LibParams& params) noexcept {
     }
     trl::FileStore store;
     store.handle = file.get();
-    if (trl::writeNewLibrary(store, params) != trl::Status::ok) {
+    if (trl::writeNewLibrary(store, params) != trl::Status::kOk) {
         lastFileError = FERR_DISK_FULL;
         file.reset();
         ::DeleteFileW(building);
@@ -203,8 +203,8 @@ int libCreate(const wchar_t* path, int maxNameLength, int entriesPerBlock, int s
 }
 
 int libCreateDefault(const wchar_t* path) noexcept {
-    return libCreate(path, LIB_DEFAULT_MAX_NAME_LENGTH, LIB_DEFAULT_ENTRIES_PER_BLOCK,
-                     LIB_DEFAULT_SLACK, LIB_DEFAULT_BUCKET_COUNT);
+    return libCreate(path, kLibDefaultMaxNameLength, kLibDefaultEntriesPerBlock, kLibDefaultSlack,
+                     kLibDefaultBucketCount);
 }
 
 LibraryDescriptor* libOpen(const wchar_t* path) noexcept {
@@ -247,30 +247,30 @@ int libRelease(LibraryDescriptor* lib) noexcept {
 
 int libReleaseAll() noexcept {
     int closed = 0;
-    for (LibraryDescriptor& d : g_libraries) closed += libRelease(&d);
+    for (LibraryDescriptor& d : libraries) closed += libRelease(&d);
     return closed;
 }
 
 int trl::defaultMemberSize() noexcept {
-    return g_defaultMemberSize;
+    return defaultMemberBytes;
 }
 
 int setDefaultMemberSize(int n) noexcept {
-    const int previous = g_defaultMemberSize;
-    g_defaultMemberSize = n < trl::kFreeRecordBytes ? trl::kFreeRecordBytes : n;
+    const int previous = defaultMemberBytes;
+    defaultMemberBytes = n < trl::kFreeRecordBytes ? trl::kFreeRecordBytes : n;
     return previous;
 }
 
 trl::FlushMode trl::flushMode() noexcept {
-    return g_flushMode;
+    return currentFlushMode;
 }
 
 int setLibraryFlushMode(int mode) noexcept {
-    const int previous = g_flushMode == trl::FlushMode::afterEachWriter
-                             ? LIB_FLUSH_AFTER_EACH_WRITER
-                             : LIB_FLUSH_WHEN_RELEASED;
-    if (mode == LIB_FLUSH_WHEN_RELEASED) g_flushMode = trl::FlushMode::whenReleased;
-    if (mode == LIB_FLUSH_AFTER_EACH_WRITER) g_flushMode = trl::FlushMode::afterEachWriter;
+    const int previous = currentFlushMode == trl::FlushMode::kAfterEachWriter
+                             ? kLibFlushAfterEachWriter
+                             : kLibFlushWhenReleased;
+    if (mode == kLibFlushWhenReleased) currentFlushMode = trl::FlushMode::kWhenReleased;
+    if (mode == kLibFlushAfterEachWriter) currentFlushMode = trl::FlushMode::kAfterEachWriter;
     return previous;
 }
 

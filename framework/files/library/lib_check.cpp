@@ -20,7 +20,7 @@ struct Span {
 #define TRL_TRY(expr)                                                                              \
     do {                                                                                           \
         const Status trlStatus = (expr);                                                           \
-        if (trlStatus != Status::ok) return trlStatus;                                             \
+        if (trlStatus != Status::kOk) return trlStatus;                                            \
     } while (0)
 
 // Every directory block of every chain and the region of every member in use.
@@ -29,7 +29,7 @@ Status collectDirectory(LibView& view, std::vector<Span>& spans) {
     const int perBlock = layout.params.entriesPerBlock;
     // Each bucket has a block of its own; a table claiming more than the file holds is damage.
     if (layout.params.bucketCount * layout.blockBytes > view.fileSize - layout.tableEnd)
-        return Status::damaged;
+        return Status::kDamaged;
     std::int64_t blockBytesSeen = 0;
     std::uint8_t chunk[kChunkEntries * kEntryBytes];
     for (int bucket = 0; bucket < layout.params.bucketCount; ++bucket) {
@@ -39,18 +39,18 @@ Status collectDirectory(LibView& view, std::vector<Span>& spans) {
             // Chains that share blocks would be walked once per bucket; more block bytes than the
             // file has means a block is shared, and the walk stops there.
             blockBytesSeen += layout.blockBytes;
-            if (blockBytesSeen > view.fileSize) return Status::damaged;
+            if (blockBytesSeen > view.fileSize) return Status::kDamaged;
             spans.push_back(Span{block, block + layout.blockBytes});
             for (int first = 0; first < perBlock; first += kChunkEntries) {
                 const int count = std::min(kChunkEntries, perBlock - first);
                 const std::int64_t at = block + static_cast<std::int64_t>(first) * kEntryBytes;
                 if (!view.store.readAt(at, chunk, static_cast<std::size_t>(count) * kEntryBytes))
-                    return Status::ioFailed;
+                    return Status::kIoFailed;
                 for (int i = 0; i < count; ++i) {
                     const std::uint8_t* raw = chunk + i * kEntryBytes;
                     if (!(get16(raw + kEntryAttributesOffset) & A_IN_USE)) continue;
                     const MemberRecord r = decodeRecord(raw + kRecordOffset);
-                    if (!recordInFile(view, r)) return Status::damaged;
+                    if (!recordInFile(view, r)) return Status::kDamaged;
                     if (r.capacity > 0)
                         spans.push_back(Span{r.dataOffset,
                                              static_cast<std::int64_t>(r.dataOffset) + r.capacity});
@@ -59,7 +59,7 @@ Status collectDirectory(LibView& view, std::vector<Span>& spans) {
             TRL_TRY(nextBlock(view, block, block));
         }
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 Status collectFreeList(LibView& view, std::vector<Span>& spans) {
@@ -73,7 +73,7 @@ Status collectFreeList(LibView& view, std::vector<Span>& spans) {
         notBefore = at + r.length;
         at = r.next;
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 // FNV-1a over the little-endian bytes of each value.
@@ -94,7 +94,7 @@ Status layoutDigest(LibView& view, std::uint64_t& digest) noexcept {
     for (std::int64_t at = kHeaderBytes; at < view.layout.tableEnd;) {
         const auto n = static_cast<std::size_t>(
             std::min<std::int64_t>(sizeof table, view.layout.tableEnd - at));
-        if (!view.store.readAt(at, table, n)) return Status::ioFailed;
+        if (!view.store.readAt(at, table, n)) return Status::kIoFailed;
         for (std::size_t i = 0; i + 4 <= n; i += 4) d.add(get32(table + i));
         at += static_cast<std::int64_t>(n);
     }
@@ -111,7 +111,7 @@ Status layoutDigest(LibView& view, std::uint64_t& digest) noexcept {
         at = r.next;
     }
     digest = d.value;
-    return Status::ok;
+    return Status::kOk;
 }
 
 } // namespace
@@ -123,35 +123,35 @@ Status checkLayout(LibView& view) noexcept {
         TRL_TRY(collectDirectory(view, spans));
         TRL_TRY(collectFreeList(view, spans));
     } catch (const std::bad_alloc&) {
-        return Status::noMemory;
+        return Status::kNoMemory;
     }
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.start < b.start; });
     std::int64_t reach = 0;
     for (const Span& s : spans) {
-        if (s.start < reach) return Status::damaged;
+        if (s.start < reach) return Status::kDamaged;
         reach = s.end;
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 Status guardLayout(LibView& view, LayoutGuard* guard) noexcept {
     std::uint64_t digest = 0;
     if (guard) {
         TRL_TRY(layoutDigest(view, digest));
-        if (guard->known && guard->digest == digest) return Status::ok;
+        if (guard->known && guard->digest == digest) return Status::kOk;
         guard->known = false;
     }
     TRL_TRY(checkLayout(view));
     if (guard) *guard = LayoutGuard{true, digest};
-    return Status::ok;
+    return Status::kOk;
 }
 
 void rememberLayout(LibView& view, LayoutGuard* guard) noexcept {
     if (!guard || !guard->known) return;
     view.fileSize = view.store.size();
     std::uint64_t digest = 0;
-    if (view.fileSize >= 0 && layoutDigest(view, digest) == Status::ok)
+    if (view.fileSize >= 0 && layoutDigest(view, digest) == Status::kOk)
         guard->digest = digest;
     else
         guard->known = false;

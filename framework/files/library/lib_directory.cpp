@@ -15,61 +15,63 @@ std::int64_t entryArea(const LibView& view) noexcept {
 }
 
 Status readBytes(LibView& view, std::int64_t offset, void* data, std::size_t n) noexcept {
-    if (offset < 0 || offset + static_cast<std::int64_t>(n) > view.fileSize) return Status::damaged;
-    return view.store.readAt(offset, data, n) ? Status::ok : Status::ioFailed;
+    if (offset < 0 || offset + static_cast<std::int64_t>(n) > view.fileSize)
+        return Status::kDamaged;
+    return view.store.readAt(offset, data, n) ? Status::kOk : Status::kIoFailed;
 }
 
 Status writeBytes(LibView& view, std::int64_t offset, const void* data, std::size_t n) noexcept {
-    if (offset < 0 || offset + static_cast<std::int64_t>(n) > view.fileSize) return Status::damaged;
-    return view.store.writeAt(offset, data, n) == n ? Status::ok : Status::ioFailed;
+    if (offset < 0 || offset + static_cast<std::int64_t>(n) > view.fileSize)
+        return Status::kDamaged;
+    return view.store.writeAt(offset, data, n) == n ? Status::kOk : Status::kIoFailed;
 }
 
 } // namespace
 
 Status beginView(LibView& view) noexcept {
-    if (!view.layout.valid) return Status::damaged;
+    if (!view.layout.valid) return Status::kDamaged;
     view.fileSize = view.store.size();
-    if (view.fileSize < 0) return Status::ioFailed;
+    if (view.fileSize < 0) return Status::kIoFailed;
     if (view.fileSize < view.layout.tableEnd || view.fileSize > kMaxLibraryBytes)
-        return Status::damaged;
-    return Status::ok;
+        return Status::kDamaged;
+    return Status::kOk;
 }
 
 Status appendZeros(LibView& view, std::int64_t n, std::int64_t& written,
                    std::int64_t piece) noexcept {
-    static const std::uint8_t zeros[4096] = {};
+    static const std::uint8_t kZeros[4096] = {};
     written = 0;
-    piece = std::clamp<std::int64_t>(piece, 1, sizeof zeros);
+    piece = std::clamp<std::int64_t>(piece, 1, sizeof kZeros);
     const std::int64_t room = kMaxLibraryBytes - view.fileSize;
     const std::int64_t want = std::min(n, room);
     while (written < want) {
         const auto part = static_cast<std::size_t>(std::min(piece, want - written));
-        const std::size_t done = view.store.writeAt(view.fileSize, zeros, part);
+        const std::size_t done = view.store.writeAt(view.fileSize, kZeros, part);
         view.fileSize += static_cast<std::int64_t>(done);
         written += static_cast<std::int64_t>(done);
         if (done != part) break;
     }
-    return written == n ? Status::ok : Status::diskFull;
+    return written == n ? Status::kOk : Status::kDiskFull;
 }
 
 Status writeNewLibrary(ByteStore& store, const LibParams& params) noexcept {
     LibView view{store, makeLayout(params), 0};
-    if (!view.layout.valid) return Status::damaged;
+    if (!view.layout.valid) return Status::kDamaged;
     const std::int64_t total = view.layout.tableEnd + params.bucketCount * view.layout.blockBytes;
-    if (total > kMaxLibraryBytes) return Status::diskFull;
+    if (total > kMaxLibraryBytes) return Status::kDiskFull;
     std::uint8_t raw[kHeaderBytes] = {};
-    if (store.writeAt(0, raw, kHeaderBytes) != kHeaderBytes) return Status::diskFull;
+    if (store.writeAt(0, raw, kHeaderBytes) != kHeaderBytes) return Status::kDiskFull;
     view.fileSize = kHeaderBytes;
     for (int i = 0; params.bucketCount >= 2 && i < params.bucketCount; ++i) {
         put32(raw, static_cast<std::int32_t>(view.layout.tableEnd + i * view.layout.blockBytes));
-        if (store.writeAt(view.fileSize, raw, 4) != 4) return Status::diskFull;
+        if (store.writeAt(view.fileSize, raw, 4) != 4) return Status::kDiskFull;
         view.fileSize += 4;
     }
     std::int64_t written = 0;
     const Status s = appendZeros(view, total - view.fileSize, written, 256);
-    if (s != Status::ok) return s;
+    if (s != Status::kOk) return s;
     encodeHeader(params, 0, raw);
-    return store.writeAt(0, raw, kHeaderBytes) == kHeaderBytes ? Status::ok : Status::diskFull;
+    return store.writeAt(0, raw, kHeaderBytes) == kHeaderBytes ? Status::kOk : Status::kDiskFull;
 }
 
 Status readFreeHead(LibView& view, std::int32_t& head) noexcept {
@@ -91,17 +93,17 @@ bool blockInFile(const LibView& view, std::int64_t offset) noexcept {
 
 Status chainHead(LibView& view, int bucket, std::int64_t& head) noexcept {
     head = 0;
-    if (bucket < 0 || bucket >= view.layout.params.bucketCount) return Status::damaged;
+    if (bucket < 0 || bucket >= view.layout.params.bucketCount) return Status::kDamaged;
     if (view.layout.params.bucketCount < 2) {
         head = kHeaderBytes;
     } else {
         std::uint8_t raw[4];
         const Status s =
             readBytes(view, kHeaderBytes + 4 * static_cast<std::int64_t>(bucket), raw, 4);
-        if (s != Status::ok) return s;
+        if (s != Status::kOk) return s;
         head = static_cast<std::uint32_t>(get32(raw)); // the table holds unsigned offsets
     }
-    return blockInFile(view, head) ? Status::ok : Status::damaged;
+    return blockInFile(view, head) ? Status::kOk : Status::kDamaged;
 }
 
 namespace {
@@ -119,12 +121,12 @@ bool reachesTo(LibView& view, std::int64_t end) noexcept {
 Status linkedBlock(LibView& view, std::int64_t block, const std::uint8_t raw[4],
                    std::int64_t& next) noexcept {
     next = get32(raw);
-    if (next == 0) return Status::ok;
+    if (next == 0) return Status::kOk;
     // Blocks are only ever appended at the end, so a chain runs forward; anything else is a loop
     // or a stray offset.
-    if (next < block + view.layout.blockBytes) return Status::damaged;
+    if (next < block + view.layout.blockBytes) return Status::kDamaged;
     if (!blockInFile(view, next)) (void)reachesTo(view, next + view.layout.blockBytes);
-    return blockInFile(view, next) ? Status::ok : Status::damaged;
+    return blockInFile(view, next) ? Status::kOk : Status::kDamaged;
 }
 
 } // namespace
@@ -133,7 +135,7 @@ Status nextBlock(LibView& view, std::int64_t block, std::int64_t& next) noexcept
     next = 0;
     std::uint8_t raw[4];
     const Status s = readBytes(view, block + entryArea(view), raw, 4);
-    if (s != Status::ok) return s;
+    if (s != Status::kOk) return s;
     return linkedBlock(view, block, raw, next);
 }
 
@@ -153,7 +155,7 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
     ChainNotes seen;
     const bool named =
         name.length != 0 && name.length <= static_cast<std::size_t>(kLookupNameBytes);
-    if (!named) return Status::notFound; // no entry can hold it, and it is never created
+    if (!named) return Status::kNotFound; // no entry can hold it, and it is never created
     const int bucket = bucketOf(name.bytes, name.length, view.layout.params.bucketCount);
     std::int64_t block = 0;
     Status s = chainHead(view, bucket, block);
@@ -161,7 +163,7 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
     // reads are system calls.
     std::uint8_t chunk[kChunkEntries * kEntryBytes + 4];
     const int perBlock = view.layout.params.entriesPerBlock;
-    while (s == Status::ok && block != 0) {
+    while (s == Status::kOk && block != 0) {
         seen.lastBlock = block;
         std::int64_t next = 0;
         for (int first = 0; first < perBlock; first += kChunkEntries) {
@@ -170,7 +172,7 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
             const std::int64_t at = block + static_cast<std::int64_t>(first) * kEntryBytes;
             const std::size_t entryBytes = static_cast<std::size_t>(count) * kEntryBytes;
             s = readBytes(view, at, chunk, entryBytes + (last ? 4 : 0));
-            if (s != Status::ok) return s;
+            if (s != Status::kOk) return s;
             if (last) s = linkedBlock(view, block, chunk + entryBytes, next);
             for (int i = 0; i < count; ++i) {
                 const std::uint8_t* raw = chunk + i * kEntryBytes;
@@ -182,39 +184,39 @@ Status findEntry(LibView& view, const OemName& name, EntryRef& hit, ChainNotes* 
                 if (!namesEqual(raw, storedNameLength(raw), name.bytes, name.length)) continue;
                 hit.position = position;
                 hit.entry = decodeEntry(raw);
-                return Status::ok;
+                return Status::kOk;
             }
         }
         block = next;
     }
-    if (s != Status::ok) return s;
+    if (s != Status::kOk) return s;
     if (notes) *notes = seen;
-    return Status::notFound;
+    return Status::kNotFound;
 }
 
 Status takeFreeEntry(LibView& view, const ChainNotes& notes, std::int64_t& position) noexcept {
     if (notes.firstFree != 0) {
         position = notes.firstFree;
-        return Status::ok;
+        return Status::kOk;
     }
-    if (!blockInFile(view, notes.lastBlock)) return Status::damaged;
+    if (!blockInFile(view, notes.lastBlock)) return Status::kDamaged;
     // The new block is complete on disk before the chain points at it, so an interrupted append
     // leaves only unused bytes at the end.
     const std::int64_t fresh = view.fileSize;
     std::int64_t written = 0;
-    if (appendZeros(view, view.layout.blockBytes, written) != Status::ok) return Status::diskFull;
+    if (appendZeros(view, view.layout.blockBytes, written) != Status::kOk) return Status::kDiskFull;
     std::uint8_t link[4];
     put32(link, static_cast<std::int32_t>(fresh));
     const Status s = writeBytes(view, notes.lastBlock + entryArea(view), link, 4);
-    if (s != Status::ok) return s;
+    if (s != Status::kOk) return s;
     position = fresh;
-    return Status::ok;
+    return Status::kOk;
 }
 
 Status readEntry(LibView& view, std::int64_t position, DirEntry& entry) noexcept {
     std::uint8_t raw[kEntryBytes];
     const Status s = readBytes(view, position, raw, kEntryBytes);
-    if (s == Status::ok) entry = decodeEntry(raw);
+    if (s == Status::kOk) entry = decodeEntry(raw);
     return s;
 }
 
@@ -247,27 +249,27 @@ Status enumNext(LibView& view, EnumCursor& cursor, DirEntry& entry) noexcept {
     for (;;) {
         if (cursor.block == 0) {
             if (cursor.bucket < 0 || cursor.bucket + 1 >= view.layout.params.bucketCount)
-                return Status::notFound;
+                return Status::kNotFound;
             ++cursor.bucket;
             cursor.entryIndex = 0;
             const Status s = chainHead(view, cursor.bucket, cursor.block);
-            if (s != Status::ok) return s;
+            if (s != Status::kOk) return s;
             continue;
         }
         if (!blockInFile(view, cursor.block) || cursor.entryIndex < 0 ||
             cursor.entryIndex > perBlock)
-            return Status::damaged;
+            return Status::kDamaged;
         while (cursor.entryIndex < perBlock) {
             const std::int64_t at =
                 cursor.block + static_cast<std::int64_t>(cursor.entryIndex) * kEntryBytes;
             ++cursor.entryIndex;
             const Status s = readEntry(view, at, entry);
-            if (s != Status::ok) return s;
-            if (entry.record.attributes & A_IN_USE) return Status::ok;
+            if (s != Status::kOk) return s;
+            if (entry.record.attributes & A_IN_USE) return Status::kOk;
         }
         std::int64_t next = 0;
         const Status s = nextBlock(view, cursor.block, next);
-        if (s != Status::ok) return s;
+        if (s != Status::kOk) return s;
         cursor.block = next;
         cursor.entryIndex = 0;
     }

@@ -5,7 +5,7 @@ namespace trl {
 
 bool writerFinished(ByteStore& store, WriteSession& session, FlushMode mode) noexcept {
     session.unflushed = true;
-    if (mode != FlushMode::afterEachWriter) return true;
+    if (mode != FlushMode::kAfterEachWriter) return true;
     return sessionEnded(store, session);
 }
 

@@ -9,8 +9,8 @@
 namespace trl {
 
 enum class FlushMode {
-    whenReleased,    // once per writing session: at release, eviction or the process's end
-    afterEachWriter, // also at the close of every write open and every deletion
+    kWhenReleased,    // once per writing session: at release, eviction or the process's end
+    kAfterEachWriter, // also at the close of every write open and every deletion
 };
 
 // One process's writing session on one library.

@@ -35,7 +35,7 @@ void fillResult(FindRecord& record, const wchar_t* name, const trl::DirEntry* en
 
 int failed(trl::LibView& view, trl::Status s) noexcept {
     lastFileError = trl::errorFor(view, s);
-    return LIB_FIND_READ_FAILED;
+    return kLibFindReadFailed;
 }
 
 constexpr std::int32_t kSearchDone = -1; // entry index once the last member has been given
@@ -59,11 +59,11 @@ int libFindNext(FindRecord& record) noexcept {
     LibraryDescriptor* lib = trl::checkedLibrary(record.library);
     if (!lib) {
         lastFileError = FERR_NO_LIBRARY;
-        return LIB_FIND_READ_FAILED;
+        return kLibFindReadFailed;
     }
-    if (record.blockOffset == 0 && record.entryIndex == kSearchDone) return LIB_FIND_NO_MORE;
+    if (record.blockOffset == 0 && record.entryIndex == kSearchDone) return kLibFindNoMore;
     trl::LibView view = lib->view();
-    if (const trl::Status s = trl::beginView(view); s != trl::Status::ok) return failed(view, s);
+    if (const trl::Status s = trl::beginView(view); s != trl::Status::kOk) return failed(view, s);
 
     trl::EnumCursor cursor{record.bucketIndex, record.blockOffset, record.entryIndex};
     if (record.blockOffset == 0) {
@@ -78,31 +78,31 @@ int libFindNext(FindRecord& record) noexcept {
                                        std::min<std::size_t>(oem.length, trl::kLookupNameBytes),
                                        view.layout.params.bucketCount);
         }
-        if (const trl::Status s = trl::enumStart(view, bucket, all, cursor); s != trl::Status::ok)
+        if (const trl::Status s = trl::enumStart(view, bucket, all, cursor); s != trl::Status::kOk)
             return failed(view, s);
         record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
         record.blockOffset = static_cast<std::int32_t>(cursor.block);
         record.entryIndex = 0;
-        if (record.searchAttributes & FA_DIRECTORIES) {
+        if (record.searchAttributes & kFindAttributeDirectories) {
             fillResult(record, L"..", nullptr);
-            return LIB_FIND_OK;
+            return kLibFindOk;
         }
     }
 
     trl::DirEntry entry;
     const trl::Status s = trl::enumNext(view, cursor, entry);
-    if (s == trl::Status::notFound) {
+    if (s == trl::Status::kNotFound) {
         record.bucketIndex = -1;
         record.blockOffset = 0;
         record.entryIndex = kSearchDone;
-        return LIB_FIND_NO_MORE;
+        return kLibFindNoMore;
     }
-    if (s != trl::Status::ok) return failed(view, s);
+    if (s != trl::Status::kOk) return failed(view, s);
     record.bucketIndex = static_cast<std::int16_t>(cursor.bucket);
     record.blockOffset = static_cast<std::int32_t>(cursor.block);
     record.entryIndex = cursor.entryIndex;
     wchar_t name[kFindNameChars];
     trl::fromOemName(entry.name, trl::storedNameLength(entry.name), name, kFindNameChars);
     fillResult(record, name, &entry);
-    return LIB_FIND_OK;
+    return kLibFindOk;
 }

@@ -24,7 +24,7 @@ inline constexpr int kFreeRecordBytes = 12;
 inline constexpr std::int64_t kMaxLibraryBytes = 0x7FFFFFFF; // offsets are signed 32-bit
 
 // What an operation on the format found. `ioFailed` carries the store's own error.
-enum class Status { ok, notFound, notLibrary, damaged, ioFailed, diskFull, noMemory };
+enum class Status { kOk, kNotFound, kNotLibrary, kDamaged, kIoFailed, kDiskFull, kNoMemory };
 
 struct LibParams {
     int maxNameLength = 36;

@@ -12,10 +12,10 @@ namespace trl {
 namespace {
 
 Status write32(LibView& view, std::int64_t offset, std::int64_t value) noexcept {
-    if (offset < 0 || offset + 4 > view.fileSize) return Status::damaged;
+    if (offset < 0 || offset + 4 > view.fileSize) return Status::kDamaged;
     std::uint8_t raw[4];
     put32(raw, static_cast<std::int32_t>(value));
-    return view.store.writeAt(offset, raw, 4) == 4 ? Status::ok : Status::ioFailed;
+    return view.store.writeAt(offset, raw, 4) == 4 ? Status::kOk : Status::kIoFailed;
 }
 
 // The next field of region `owner`, or the header's free head when owner is 0.
@@ -25,7 +25,7 @@ Status setNext(LibView& view, std::int64_t owner, std::int64_t value) noexcept {
 }
 
 Status setPrevious(LibView& view, std::int64_t region, std::int64_t value) noexcept {
-    return region == 0 ? Status::ok : write32(view, region + 8, value);
+    return region == 0 ? Status::kOk : write32(view, region + 8, value);
 }
 
 Status setLength(LibView& view, std::int64_t region, std::int64_t value) noexcept {
@@ -34,20 +34,21 @@ Status setLength(LibView& view, std::int64_t region, std::int64_t value) noexcep
 
 Status writeRecordAt(LibView& view, std::int64_t offset, const FreeRecord& record) noexcept {
     if (offset < view.layout.tableEnd || offset + kFreeRecordBytes > view.fileSize)
-        return Status::damaged;
+        return Status::kDamaged;
     std::uint8_t raw[kFreeRecordBytes];
     encodeFree(record, raw);
-    return view.store.writeAt(offset, raw, kFreeRecordBytes) == kFreeRecordBytes ? Status::ok
-                                                                                 : Status::ioFailed;
+    return view.store.writeAt(offset, raw, kFreeRecordBytes) == kFreeRecordBytes
+               ? Status::kOk
+               : Status::kIoFailed;
 }
 
 // Region `r` at `offset` swallows its successor `s`.
 Status join(LibView& view, std::int64_t offset, FreeRecord& r, const FreeRecord& s) noexcept {
     Status st = setNext(view, offset, s.next);
-    if (st == Status::ok)
+    if (st == Status::kOk)
         st = setLength(view, offset, static_cast<std::int64_t>(r.length) + s.length);
-    if (st == Status::ok) st = setPrevious(view, s.next, offset);
-    if (st == Status::ok) {
+    if (st == Status::kOk) st = setPrevious(view, s.next, offset);
+    if (st == Status::kOk) {
         r.next = s.next;
         r.length += s.length;
     }
@@ -57,7 +58,7 @@ Status join(LibView& view, std::int64_t offset, FreeRecord& r, const FreeRecord&
 #define TRL_TRY(expr)                                                                              \
     do {                                                                                           \
         const Status trlStatus = (expr);                                                           \
-        if (trlStatus != Status::ok) return trlStatus;                                             \
+        if (trlStatus != Status::kOk) return trlStatus;                                            \
     } while (0)
 
 } // namespace
@@ -66,21 +67,21 @@ Status readFreeRegion(LibView& view, std::int64_t offset, std::int64_t notBefore
                       FreeRecord& record) noexcept {
     if (offset < view.layout.tableEnd || offset < notBefore ||
         offset + kFreeRecordBytes > view.fileSize)
-        return Status::damaged;
+        return Status::kDamaged;
     std::uint8_t raw[kFreeRecordBytes];
-    if (!view.store.readAt(offset, raw, kFreeRecordBytes)) return Status::ioFailed;
+    if (!view.store.readAt(offset, raw, kFreeRecordBytes)) return Status::kIoFailed;
     record = decodeFree(raw);
     if (record.length < kFreeRecordBytes || offset + record.length > view.fileSize)
-        return Status::damaged;
-    if (record.next != 0 && record.next < offset + record.length) return Status::damaged;
-    return Status::ok;
+        return Status::kDamaged;
+    if (record.next != 0 && record.next < offset + record.length) return Status::kDamaged;
+    return Status::kOk;
 }
 
 Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t request,
                    Grant& grant) noexcept {
     grant = Grant{};
     request = std::max<std::int64_t>(request, kFreeRecordBytes);
-    if (request > kMaxLibraryBytes) return Status::diskFull;
+    if (request > kMaxLibraryBytes) return Status::kDiskFull;
     std::int32_t head = 0;
     TRL_TRY(readFreeHead(view, head));
 
@@ -138,12 +139,12 @@ Status regionAlloc(LibView& view, const MemberRecord* member, std::int64_t reque
     }
     grant.start = start;
     grant.length = request;
-    return Status::ok;
+    return Status::kOk;
 }
 
 Status regionFree(LibView& view, std::int64_t offset, std::int64_t length) noexcept {
-    if (length < kFreeRecordBytes) return Status::ok;
-    if (offset < view.layout.tableEnd || offset + length > view.fileSize) return Status::damaged;
+    if (length < kFreeRecordBytes) return Status::kOk;
+    if (offset < view.layout.tableEnd || offset + length > view.fileSize) return Status::kDamaged;
     std::int32_t head = 0;
     TRL_TRY(readFreeHead(view, head));
 
@@ -161,8 +162,8 @@ Status regionFree(LibView& view, std::int64_t offset, std::int64_t length) noexc
         next = r.next;
     }
     // Freeing bytes that are already free would hand them out twice later.
-    if (previous != 0 && previous + previousRecord.length > offset) return Status::damaged;
-    if (next != 0 && offset + length > next) return Status::damaged;
+    if (previous != 0 && previous + previousRecord.length > offset) return Status::kDamaged;
+    if (next != 0 && offset + length > next) return Status::kDamaged;
 
     FreeRecord fresh{static_cast<std::int32_t>(next), static_cast<std::int32_t>(length),
                      static_cast<std::int32_t>(previous)};
@@ -177,7 +178,7 @@ Status regionFree(LibView& view, std::int64_t offset, std::int64_t length) noexc
     } else if (next != 0 && offset + length == next) {
         TRL_TRY(join(view, offset, fresh, nextRecord));
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 } // namespace trl

@@ -30,30 +30,30 @@ Status writeLocation(LibView& view, std::int64_t entry, const MemberRecord& r) n
     put32(raw + 4, r.size);
     put32(raw + 8, r.capacity);
     const std::int64_t at = entry + kRecordOffset;
-    if (at + 12 > view.fileSize) return Status::damaged;
-    return view.store.writeAt(at, raw, 12) == 12 ? Status::ok : Status::ioFailed;
+    if (at + 12 > view.fileSize) return Status::kDamaged;
+    return view.store.writeAt(at, raw, 12) == 12 ? Status::kOk : Status::kIoFailed;
 }
 
 // Zero bytes [from, to) inside the member's region.
 Status zeroRange(LibView& view, std::int64_t from, std::int64_t to) noexcept {
-    static const std::uint8_t zeros[kZeroPiece] = {};
+    static const std::uint8_t kZeros[kZeroPiece] = {};
     while (from < to) {
         const auto part = static_cast<std::size_t>(std::min(kZeroPiece, to - from));
-        if (view.store.writeAt(from, zeros, part) != part) return Status::ioFailed;
+        if (view.store.writeAt(from, kZeros, part) != part) return Status::kIoFailed;
         from += static_cast<std::int64_t>(part);
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 Status copyContent(LibView& view, std::int64_t from, std::int64_t to, std::int64_t n) noexcept {
     std::uint8_t piece[kCopyPiece];
     for (std::int64_t done = 0; done < n;) {
         const auto part = static_cast<std::size_t>(std::min(kCopyPiece, n - done));
-        if (!view.store.readAt(from + done, piece, part)) return Status::ioFailed;
-        if (view.store.writeAt(to + done, piece, part) != part) return Status::ioFailed;
+        if (!view.store.readAt(from + done, piece, part)) return Status::kIoFailed;
+        if (view.store.writeAt(to + done, piece, part) != part) return Status::kIoFailed;
         done += static_cast<std::int64_t>(part);
     }
-    return Status::ok;
+    return Status::kOk;
 }
 
 std::uint32_t accessError(const MemberRecord& r, std::uint16_t flags) noexcept {
@@ -102,16 +102,16 @@ std::uint32_t createMember(LibView& view, const OemName& name, const ChainNotes&
     // The region first, then the entry that owns it: an interrupted creation loses bytes only.
     Grant grant;
     const Status alloc = regionAlloc(view, nullptr, defaultMemberSize, grant);
-    if (alloc != Status::ok && alloc != Status::diskFull) return errorFor(view, alloc);
+    if (alloc != Status::kOk && alloc != Status::kDiskFull) return errorFor(view, alloc);
     if (grant.length < defaultMemberSize) {
         (void)regionFree(view, grant.start, grant.length);
         return FERR_NOT_FOUND;
     }
     std::int64_t position = 0;
     const Status slotFound = takeFreeEntry(view, notes, position);
-    if (slotFound != Status::ok) {
+    if (slotFound != Status::kOk) {
         (void)regionFree(view, grant.start, grant.length);
-        return slotFound == Status::damaged ? FERR_LIBRARY_DAMAGED : FERR_NOT_FOUND;
+        return slotFound == Status::kDamaged ? FERR_LIBRARY_DAMAGED : FERR_NOT_FOUND;
     }
     DirEntry entry;
     std::memcpy(entry.name, name.bytes, name.length);
@@ -119,7 +119,7 @@ std::uint32_t createMember(LibView& view, const OemName& name, const ChainNotes&
     entry.record.capacity = static_cast<std::int32_t>(grant.length);
     entry.record.attributes = A_IN_USE | A_OPEN_WRITE | A_READABLE | A_WRITABLE;
     const Status written = writeEntry(view, position, entry);
-    if (written != Status::ok) {
+    if (written != Status::kOk) {
         (void)regionFree(view, grant.start, grant.length);
         return errorFor(view, written);
     }
@@ -139,28 +139,28 @@ bool locationValid(const LibView& view, const FileSlot& slot) noexcept {
 // Makes room for `needed` bytes from the member's start; relocates the member when it must.
 Status growMember(LibView& view, FileSlot& slot, std::int64_t needed) noexcept {
     MemberRecord r = slot.record;
-    if (needed > kMaxLibraryBytes - r.dataOffset) return Status::diskFull;
+    if (needed > kMaxLibraryBytes - r.dataOffset) return Status::kDiskFull;
     const std::int64_t request =
         std::min<std::int64_t>(needed + view.layout.params.slack, kMaxLibraryBytes - r.dataOffset);
     if (static_cast<std::int64_t>(r.dataOffset) + r.capacity == view.fileSize) {
         std::int64_t written = 0;
         (void)appendZeros(view, request - r.capacity, written);
-        if (written == 0) return Status::diskFull;
+        if (written == 0) return Status::kDiskFull;
         r.capacity = static_cast<std::int32_t>(r.capacity + written);
     } else {
         Grant grant;
         const Status s = regionAlloc(view, &r, request, grant);
-        if (s != Status::ok && s != Status::diskFull) return s;
+        if (s != Status::kOk && s != Status::kDiskFull) return s;
         if (grant.start != r.dataOffset &&
             grant.length < std::max<std::int64_t>(needed, r.capacity)) {
             (void)regionFree(view, grant.start, grant.length);
-            return Status::diskFull;
+            return Status::kDiskFull;
         }
         if (grant.start == r.dataOffset) {
             r.capacity = static_cast<std::int32_t>(grant.length);
         } else {
             const Status copied = copyContent(view, r.dataOffset, grant.start, r.size);
-            if (copied != Status::ok) {
+            if (copied != Status::kOk) {
                 (void)regionFree(view, grant.start, grant.length);
                 return copied;
             }
@@ -170,7 +170,7 @@ Status growMember(LibView& view, FileSlot& slot, std::int64_t needed) noexcept {
             // The entry moves to the copy before the old region is freed: an interruption in
             // between loses the old bytes instead of leaving them both owned and free.
             const Status moved = writeLocation(view, slot.entryPosition, r);
-            if (moved != Status::ok) {
+            if (moved != Status::kOk) {
                 (void)regionFree(view, grant.start, grant.length);
                 return moved;
             }
@@ -187,7 +187,7 @@ std::uint32_t ensureCapacity(LibView& view, FileSlot& slot, std::int64_t needed)
     if (needed <= slot.record.capacity) return 0;
     if (!hasWriteAccess(slot.openFlags)) return FERR_WRITE_DENIED;
     const Status s = growMember(view, slot, needed);
-    if (s != Status::ok) return errorFor(view, s);
+    if (s != Status::kOk) return errorFor(view, s);
     return needed <= slot.record.capacity ? 0 : FERR_DISK_FULL;
 }
 
@@ -199,20 +199,20 @@ bool hasWriteAccess(std::uint16_t flags) noexcept {
 
 std::uint32_t errorFor(const LibView& view, Status status) noexcept {
     switch (status) {
-    case Status::ok:
+    case Status::kOk:
         return 0;
-    case Status::notFound:
+    case Status::kNotFound:
         return FERR_NOT_FOUND;
-    case Status::diskFull:
+    case Status::kDiskFull:
         return FERR_DISK_FULL;
-    case Status::noMemory:
+    case Status::kNoMemory:
         return kNotEnoughMemory;
-    case Status::ioFailed: {
+    case Status::kIoFailed: {
         const std::uint32_t e = view.store.lastError();
         return e != 0 ? e : FERR_LIBRARY_DAMAGED;
     }
-    case Status::notLibrary:
-    case Status::damaged:
+    case Status::kNotLibrary:
+    case Status::kDamaged:
         break;
     }
     return FERR_LIBRARY_DAMAGED;
@@ -228,17 +228,17 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
     // change the layout while it is read.
     if (write) {
         const Status sound = guardLayout(view, guard);
-        if (sound != Status::ok) return errorFor(view, sound);
+        if (sound != Status::kOk) return errorFor(view, sound);
     }
     EntryRef hit;
     ChainNotes notes;
     const Status found = findEntry(view, name, hit, &notes);
-    if (found == Status::notFound) {
+    if (found == Status::kNotFound) {
         if (!(flags & (FO_WRITE | FO_APPEND))) return FERR_NOT_FOUND;
         const std::uint32_t e =
             createMember(view, name, notes, flags, defaultMemberSize, slot, state);
         if (e != 0) return e;
-    } else if (found != Status::ok) {
+    } else if (found != Status::kOk) {
         return errorFor(view, found);
     } else {
         MemberRecord r = hit.entry.record;
@@ -256,8 +256,8 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
                                    r.denyReadCount != stored.denyReadCount ||
                                    r.denyWriteCount != stored.denyWriteCount;
         if (!readOnlyLibrary) {
-            const Status s = sharesChanged ? writeShareFields(view, hit.position, r) : Status::ok;
-            if (s != Status::ok) return errorFor(view, s);
+            const Status s = sharesChanged ? writeShareFields(view, hit.position, r) : Status::kOk;
+            if (s != Status::kOk) return errorFor(view, s);
             state.countedDenyRead = (flags & FO_DENY_READ) != 0;
             state.countedDenyWrite = (flags & FO_DENY_WRITE) != 0;
         }
@@ -268,10 +268,10 @@ std::uint32_t openMember(LibView& view, const OemName& name, std::uint16_t flags
     noteWriteMode(slot, flags);
     if ((flags & FO_CLAIM) && !readOnlyLibrary) {
         DirEntry now;
-        if (readEntry(view, slot.entryPosition, now) == Status::ok &&
+        if (readEntry(view, slot.entryPosition, now) == Status::kOk &&
             !(now.record.attributes & A_CLAIMED)) {
             now.record.attributes |= A_CLAIMED;
-            if (writeShareFields(view, slot.entryPosition, now.record) == Status::ok)
+            if (writeShareFields(view, slot.entryPosition, now.record) == Status::kOk)
                 state.base.attributes |= A_CLAIMED;
         }
         slot.record.attributes |= A_CLAIMED;
@@ -294,7 +294,7 @@ std::uint32_t closeMember(LibView& view, FileSlot& slot, const OpenState& state,
     }
     DirEntry current;
     Status s = readEntry(view, slot.entryPosition, current);
-    if (s != Status::ok) return errorFor(view, s);
+    if (s != Status::kOk) return errorFor(view, s);
     MemberRecord merged = current.record;
     if (mine.dataOffset != base.dataOffset) merged.dataOffset = mine.dataOffset;
     if (mine.size != base.size) merged.size = mine.size;
@@ -331,10 +331,10 @@ std::uint32_t releaseMember(LibView& view, FileSlot& slot, const OpenState& stat
 
 std::uint32_t deleteMember(LibView& view, const OemName& name, LayoutGuard* guard) noexcept {
     const Status sound = guardLayout(view, guard);
-    if (sound != Status::ok) return errorFor(view, sound);
+    if (sound != Status::kOk) return errorFor(view, sound);
     EntryRef hit;
     const Status found = findEntry(view, name, hit);
-    if (found != Status::ok) return errorFor(view, found);
+    if (found != Status::kOk) return errorFor(view, found);
     const MemberRecord& r = hit.entry.record;
     if (!recordInFile(view, r)) return FERR_LIBRARY_DAMAGED;
     // A deletion is an open for writing text and its release: the entry ends as such an open
@@ -356,7 +356,7 @@ std::uint32_t followMember(LibView& view, FileSlot& slot, OpenState& state) noex
     if (hasWriteAccess(slot.openFlags)) return 0;
     DirEntry now;
     const Status s = readEntry(view, slot.entryPosition, now);
-    if (s != Status::ok) return errorFor(view, s);
+    if (s != Status::kOk) return errorFor(view, s);
     if (!(now.record.attributes & A_IN_USE) ||
         !namesEqual(now.name, storedNameLength(now.name), state.name, state.nameLength))
         return FERR_NOT_FOUND;
@@ -406,7 +406,7 @@ std::int64_t readMember(LibView& view, FileSlot& slot, void* buffer, std::int64_
     const std::int64_t count = std::clamp<std::int64_t>(slot.record.size - relative, 0, n);
     if (count == 0) return 0;
     if (!view.store.readAt(slot.position, buffer, static_cast<std::size_t>(count))) {
-        error = errorFor(view, Status::ioFailed);
+        error = errorFor(view, Status::kIoFailed);
         return -1;
     }
     slot.position += count;
@@ -432,7 +432,7 @@ std::int64_t writeMember(LibView& view, FileSlot& slot, const void* buffer, std:
     error = ensureCapacity(view, slot, relative + n);
     if (error != 0) return -1;
     const std::size_t done = view.store.writeAt(slot.position, buffer, static_cast<std::size_t>(n));
-    if (done != static_cast<std::size_t>(n)) error = errorFor(view, Status::ioFailed);
+    if (done != static_cast<std::size_t>(n)) error = errorFor(view, Status::kIoFailed);
     slot.position += static_cast<std::int64_t>(done);
     const std::int64_t end = slot.position - slot.record.dataOffset;
     if (end > slot.record.size) slot.record.size = static_cast<std::int32_t>(end);
@@ -488,7 +488,7 @@ bool setMemberSize(LibView& view, FileSlot& slot, std::int64_t n, const FileStam
         const std::int64_t from =
             static_cast<std::int64_t>(slot.record.dataOffset) + slot.record.size;
         const Status s = zeroRange(view, from, slot.record.dataOffset + n);
-        if (s != Status::ok) {
+        if (s != Status::kOk) {
             error = errorFor(view, s);
             return false;
         }

@@ -83,7 +83,7 @@ bool memberOpen(LibraryDescriptor* library, FileSlot& slot, const wchar_t* name,
     if (write) writerHolds(*lib, true);
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
-    std::uint32_t error = begun == trl::Status::ok ? 0 : trl::errorFor(view, begun);
+    std::uint32_t error = begun == trl::Status::kOk ? 0 : trl::errorFor(view, begun);
     if (error == 0)
         error = trl::openMember(view, oem, openFlags, trl::defaultMemberSize(), lib->readOnly, slot,
                                 slot.member, &lib->layoutGuard);
@@ -111,7 +111,7 @@ bool memberClose(FileSlot& slot) noexcept {
     }
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
-    lastFileError = begun == trl::Status::ok
+    lastFileError = begun == trl::Status::kOk
                         ? trl::closeMember(view, slot, slot.member, lib->readOnly)
                         : trl::errorFor(view, begun);
     finishClose(*lib, slot, lastFileError == 0);
@@ -140,8 +140,8 @@ bool memberDelete(LibraryDescriptor* library, const wchar_t* name) noexcept {
     }
     trl::LibView view = lib->view();
     trl::Status begun = trl::beginView(view);
-    lastFileError = begun == trl::Status::ok ? trl::deleteMember(view, oem, &lib->layoutGuard)
-                                             : trl::errorFor(view, begun);
+    lastFileError = begun == trl::Status::kOk ? trl::deleteMember(view, oem, &lib->layoutGuard)
+                                              : trl::errorFor(view, begun);
     if (lastFileError == 0) {
         trl::rememberLayout(view, &lib->layoutGuard);
         (void)trl::writerFinished(lib->store, lib->session, trl::flushMode());
@@ -153,7 +153,7 @@ bool memberDelete(LibraryDescriptor* library, const wchar_t* name) noexcept {
 // Starts work on the library file; on failure the reason is left in lastFileError.
 static bool beginViewOrFail(trl::LibView& view) noexcept {
     const trl::Status begun = trl::beginView(view);
-    if (begun == trl::Status::ok) return true;
+    if (begun == trl::Status::kOk) return true;
     lastFileError = trl::errorFor(view, begun);
     return false;
 }

@@ -31,8 +31,8 @@ bool libRepair(const wchar_t* path, LibRepairReport* report) noexcept {
     trl::LibView view{store, layout, 0};
     trl::RepairReport done;
     trl::Status s = trl::beginView(view);
-    if (s == trl::Status::ok) s = trl::repairLibrary(view, done);
-    if (s != trl::Status::ok) {
+    if (s == trl::Status::kOk) s = trl::repairLibrary(view, done);
+    if (s != trl::Status::kOk) {
         lastFileError = trl::errorFor(view, s);
         return false;
     }

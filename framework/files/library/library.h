@@ -13,21 +13,21 @@ struct LibraryDescriptor;
 struct FindRecord;
 
 // Parameters of a new library made by libCreateDefault.
-inline constexpr int LIB_DEFAULT_MAX_NAME_LENGTH = 36;
-inline constexpr int LIB_DEFAULT_ENTRIES_PER_BLOCK = 32;
-inline constexpr int LIB_DEFAULT_SLACK = 512;
-inline constexpr int LIB_DEFAULT_BUCKET_COUNT = 3;
-inline constexpr int LIB_DESCRIPTOR_COUNT = 5;
+inline constexpr int kLibDefaultMaxNameLength = 36;
+inline constexpr int kLibDefaultEntriesPerBlock = 32;
+inline constexpr int kLibDefaultSlack = 512;
+inline constexpr int kLibDefaultBucketCount = 3;
+inline constexpr int kLibDescriptorCount = 5;
 
 // memberSeek origins.
-inline constexpr int LIB_SEEK_START = FS_START;
-inline constexpr int LIB_SEEK_CURRENT = FS_CURRENT;
-inline constexpr int LIB_SEEK_END = FS_END;
+inline constexpr int kLibSeekStart = kSeekStart;
+inline constexpr int kLibSeekCurrent = kSeekCurrent;
+inline constexpr int kLibSeekEnd = kSeekEnd;
 
 // libFindNext results.
-inline constexpr int LIB_FIND_OK = 0;
-inline constexpr int LIB_FIND_NO_MORE = 18;
-inline constexpr int LIB_FIND_READ_FAILED = 30;
+inline constexpr int kLibFindOk = 0;
+inline constexpr int kLibFindNoMore = 18;
+inline constexpr int kLibFindReadFailed = 30;
 
 // Not among the file layer's codes: a library whose structure cannot be trusted (offsets outside
 // the file, a loop in a chain, sizes beyond the file). Same application bit as the others.
@@ -62,8 +62,8 @@ int setDefaultMemberSize(int n) noexcept;
 // When this process puts what it wrote into a library on the disk: after every close of a write
 // open and every deletion (one disk flush each; the default), or only once its writing session
 // ends (the library released, evicted from the cache, or the process ending normally).
-inline constexpr int LIB_FLUSH_WHEN_RELEASED = 0;
-inline constexpr int LIB_FLUSH_AFTER_EACH_WRITER = 1;
+inline constexpr int kLibFlushWhenReleased = 0;
+inline constexpr int kLibFlushAfterEachWriter = 1;
 // Returns the previous mode; other values leave it as it is.
 int setLibraryFlushMode(int mode) noexcept;
 

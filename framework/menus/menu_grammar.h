@@ -1,6 +1,6 @@
 // Menu definitions in text: the tokenizer and the grammar of a named MENU block with POPUP and
 // MENUITEM lines. Pure: lines come from a reader routine and menus are made through a table of
-// routines, so the same code builds real menus (text_menu.cpp) and is tested without a window.
+// routines, so the same code builds real menus (menu_builder.cpp) and is tested without a window.
 #pragma once
 
 #include <cstdint>
@@ -9,29 +9,29 @@ constexpr int kMenuLineChars = 98;  // one read of a definition line; longer lin
 constexpr int kMenuTokenChars = 39; // a token keeps at most this many characters
 
 enum MenuTokenKind : int {
-    MT_WORD = 0,
-    MT_MENU = 1,
-    MT_POPUP = 2,
-    MT_STRING = 3,
-    MT_BEGIN = 4,
-    MT_END = 5,
-    MT_MENUITEM = 6,
-    MT_SEPARATOR = 7,
-    MT_NUMBER = 8,
+    kMenuTokenWord = 0,
+    kMenuTokenMenu = 1,
+    kMenuTokenPopup = 2,
+    kMenuTokenString = 3,
+    kMenuTokenBegin = 4,
+    kMenuTokenEnd = 5,
+    kMenuTokenMenuItem = 6,
+    kMenuTokenSeparator = 7,
+    kMenuTokenNumber = 8,
 };
 
-// Why a build ended without a menu. MBR_NO_BLOCK is not an error: the named menu has no block.
+// Why a build ended without a menu. kMenuBuildNoBlock is not an error: the named menu has no block.
 enum MenuBuildResult : int {
-    MBR_OK = 0,
-    MBR_NO_BLOCK = 1,
-    MBR_END_OF_FILE = 2,
-    MBR_OPEN_QUOTE = 3,
-    MBR_UNEXPECTED = 4,
-    MBR_NO_MEMORY = 5, // a menu or an item could not be made
+    kMenuBuildOk = 0,
+    kMenuBuildNoBlock = 1,
+    kMenuBuildEndOfFile = 2,
+    kMenuBuildOpenQuote = 3,
+    kMenuBuildUnexpected = 4,
+    kMenuBuildNoMemory = 5, // a menu or an item could not be made
 };
 
 struct MenuToken {
-    int kind = MT_WORD;
+    int kind = kMenuTokenWord;
     wchar_t text[kMenuTokenChars + 1] = {};
     uint32_t number = 0;
 };
@@ -66,21 +66,21 @@ struct MenuBuildOps {
 void expandTabHints(wchar_t* text) noexcept;
 
 // The modes of counters set by framework calls (LockMenus), as programs pass them.
-constexpr int MODE_SET = 0;   // the counter becomes 1
-constexpr int MODE_CLEAR = 1; // the counter becomes 0
-constexpr int MODE_PUSH = 2;  // one more
-constexpr int MODE_POP = 3;   // one less, unless 0
+constexpr int kModeSet = 0;   // the counter becomes 1
+constexpr int kModeClear = 1; // the counter becomes 0
+constexpr int kModePush = 2;  // one more
+constexpr int kModePop = 3;   // one less, unless 0
 
 // The mode rule: any other mode leaves the value.
 constexpr uint8_t applyModeRule(uint8_t value, int mode) noexcept {
     switch (mode) {
-    case MODE_SET:
+    case kModeSet:
         return 1;
-    case MODE_CLEAR:
+    case kModeClear:
         return 0;
-    case MODE_PUSH:
+    case kModePush:
         return static_cast<uint8_t>(value + 1);
-    case MODE_POP:
+    case kModePop:
         return value ? static_cast<uint8_t>(value - 1) : 0;
     default:
         return value;

@@ -1,6 +1,6 @@
-// Menus from text definitions on Win32: the grammar of menu_text.cpp fed with lines from the file
-// layer and making real menus, and the calls that enable, lock and walk the main frame's menu.
-#include "text_menu.h"
+// Menus from text definitions on Win32: the grammar of menu_grammar.cpp fed with lines from the
+// file layer and making real menus, and the calls that enable, lock and walk the main frame's menu.
+#include "menu_builder.h"
 
 #include "data_files.h"
 #include "file_layer.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-thread_local MenuBuildResult lastResult = MBR_OK;
+thread_local MenuBuildResult lastResult = kMenuBuildOk;
 
 // The definition file, closed when the build ends however it ends.
 struct DefinitionFile {
@@ -86,17 +86,17 @@ uint32_t resolveName(void* context, const wchar_t* name) {
     if (!screen) return 0;
     auto value = reinterpret_cast<intptr_t>(name);
     if (screen->commandCallback) {
-        if (int32_t answer = screen->commandCallback(screen, CMD_RESOLVE_NAME, value)) {
+        if (int32_t answer = screen->commandCallback(screen, kCommandResolveName, value)) {
             return static_cast<uint32_t>(answer);
         }
     }
     return screen->operations ? static_cast<uint32_t>(screen->operations->defaultCommand(
-                                    screen, CMD_RESOLVE_NAME, value))
+                                    screen, kCommandResolveName, value))
                               : 0;
 }
 
 void storeHelp(void*, uint32_t id, const wchar_t* text) {
-    StoreMenuHelp(id, text);
+    storeMenuHelp(id, text);
 }
 
 // Where a definition named without a directory is looked for: the program's home directory, then
@@ -119,7 +119,7 @@ HMENU build(ScreenWindow* screen, const wchar_t* fileName, const wchar_t* menuNa
     searchList(directories, static_cast<int>(sizeof directories / sizeof directories[0]));
     if (!fileName || !menuName ||
         !fileOpenSearch(context.file.handle, fileName, FO_TEXT, directories)) {
-        lastResult = MBR_END_OF_FILE;
+        lastResult = kMenuBuildEndOfFile;
         return nullptr;
     }
     MenuBuildOps ops;
@@ -175,7 +175,7 @@ HMENU BuildPopupFromText(ScreenWindow* screen, const wchar_t* fileName, const wc
     return build(screen, fileName, menuName, extraFlags, true);
 }
 
-MenuBuildResult LastMenuBuildResult() noexcept {
+MenuBuildResult lastMenuBuildResult() noexcept {
     return lastResult;
 }
 
@@ -186,8 +186,8 @@ int32_t SetMenuFromText(ScreenWindow* screen, const wchar_t* fileName, const wch
     screen->commandUserValue = userValue;
     uint32_t extra = 0;
     if (callback) {
-        extra =
-            static_cast<uint32_t>(callback(screen, CMD_MENU_ITEM_FLAGS, userValue)) & MF_OWNERDRAW;
+        extra = static_cast<uint32_t>(callback(screen, kCommandMenuItemFlags, userValue)) &
+                MF_OWNERDRAW;
     }
     if (plwin::UniqueMenu menu(BuildMenuFromText(screen, fileName, menuName, extra)); menu) {
         // The frame takes the menu only when it says so.
@@ -237,13 +237,13 @@ int32_t ForEachMenuItem(HMENU menu, int depth, MenuItemRoutine routine, void* da
     const bool finished = plwin::walkMenu(
         menu, depth, [&](HMENU owner, int position, const MENUITEMINFOW& info, int level) noexcept {
             if (info.hSubMenu) {
-                return routine(owner, position, -1, level, data) ? MenuVisit::Continue
-                                                                 : MenuVisit::SkipSubmenu;
+                return routine(owner, position, -1, level, data) ? MenuVisit::kContinue
+                                                                 : MenuVisit::kSkipSubmenu;
             }
-            if (info.wID == 0) return MenuVisit::Continue;
+            if (info.wID == 0) return MenuVisit::kContinue;
             return routine(owner, position, static_cast<int32_t>(info.wID), level, data)
-                       ? MenuVisit::Continue
-                       : MenuVisit::Stop;
+                       ? MenuVisit::kContinue
+                       : MenuVisit::kStop;
         });
     return finished ? 1 : 0;
 }

@@ -3,17 +3,17 @@
 // library file; the main frame's menu from text; enabling commands and locking menu bars.
 #pragma once
 
-#include "menu_text.h"
+#include "menu_grammar.h"
 #include "screen_window.h"
 
 #include <cstdint>
 
 // Command code that asks a window's command callback for the id of a command name (the name is
 // given in place of the user value); 0 means unknown.
-constexpr uint32_t CMD_RESOLVE_NAME = 0x3E90000;
+constexpr uint32_t kCommandResolveName = 0x3E90000;
 // Code SetMenuFromText asks a new callback with; bit 0x100 of the answer makes every item
 // owner-drawn.
-constexpr uint32_t CMD_MENU_ITEM_FLAGS = 1005;
+constexpr uint32_t kCommandMenuItemFlags = 1005;
 
 // A menu bar (top level from CreateMenu) or a popup menu (CreatePopupMenu) built from the menu
 // named menuName in the file, opened as text through the file layer (a name without directory is
@@ -23,8 +23,8 @@ constexpr uint32_t CMD_MENU_ITEM_FLAGS = 1005;
                                       const wchar_t* menuName, uint32_t extraFlags) noexcept;
 [[nodiscard]] HMENU BuildPopupFromText(ScreenWindow* screen, const wchar_t* fileName,
                                        const wchar_t* menuName, uint32_t extraFlags) noexcept;
-// Why the last build of this thread gave null (MBR_OK after a success).
-[[nodiscard]] MenuBuildResult LastMenuBuildResult() noexcept;
+// Why the last build of this thread gave null (kMenuBuildOk after a success).
+[[nodiscard]] MenuBuildResult lastMenuBuildResult() noexcept;
 
 // Sets the window's command callback, builds a menu bar and makes it the main frame's menu (the
 // frame owns it from then on and destroys it when it is replaced). Returns 0.

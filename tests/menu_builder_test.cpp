@@ -8,7 +8,7 @@
 #include "library/library.h"
 #include "menu_help.h"
 #include "text_files.h"
-#include "text_menu.h"
+#include "menu_builder.h"
 #include "unique_handle.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ std::wstring describe(HMENU menu) {
 
 // Command names the tests' windows know: "Open" is 300, everything else unknown (0).
 int32_t resolveNames(ScreenWindow*, uint32_t code, intptr_t value) {
-    if (code != CMD_RESOLVE_NAME) return 0;
+    if (code != kCommandResolveName) return 0;
     return wcscmp(reinterpret_cast<const wchar_t*>(value), L"Open") == 0 ? 300 : 0;
 }
 
@@ -142,9 +142,9 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
         ASSERT_NE(menu.get(), nullptr);
         EXPECT_EQ(describe(menu.get()), L"*a=7,*b=8");
     }
-    ASSERT_NE(MenuHelpText(7), nullptr);
-    EXPECT_STREQ(MenuHelpText(7), L"first");
-    EXPECT_EQ(MenuHelpText(8), nullptr);
+    ASSERT_NE(menuHelpText(7), nullptr);
+    EXPECT_STREQ(menuHelpText(7), L"first");
+    EXPECT_EQ(menuHelpText(8), nullptr);
     plwin::UniqueMenu popup(BuildPopupFromText(&frame->screen, path.c_str(), L"P", 0));
     ASSERT_NE(popup.get(), nullptr);
     EXPECT_EQ(describe(popup.get()), L"c=7");
@@ -157,9 +157,9 @@ TEST_F(TextMenuTest, HelpTextsAndOwnerDrawFlagsAndPopupMenus) {
     KillTimer(nullptr, guard);
     EXPECT_EQ(picked, 7);
     popup.reset();
-    EXPECT_STREQ(MenuHelpText(7), L"second");
-    ClearMenuHelp();
-    EXPECT_EQ(MenuHelpText(7), nullptr);
+    EXPECT_STREQ(menuHelpText(7), L"second");
+    clearMenuHelp();
+    EXPECT_EQ(menuHelpText(7), nullptr);
 }
 
 TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
@@ -169,7 +169,7 @@ TEST_F(TextMenuTest, TheDemosDefinitionBuilds) {
     std::wstring path = exe;
     path = path.substr(0, path.rfind(L'\\') + 1) + L"demo_menu.txt";
     const plwin::UniqueMenu menu(BuildMenuFromText(&frame->screen, path.c_str(), L"DemoMenu", 0));
-    EXPECT_EQ(LastMenuBuildResult(), MBR_OK);
+    EXPECT_EQ(lastMenuBuildResult(), kMenuBuildOk);
     ASSERT_NE(menu.get(), nullptr);
     EXPECT_EQ(describe(menu.get()),
               L"&Datei{&Farbig=100,&Beispieldialog...=101,-},&Hilfe{Menue aus Textdatei=103}");
@@ -232,19 +232,19 @@ TEST_F(TextMenuTest, WalkingEnablingTheCloseItemAndLockingAllMenus) {
     EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
 
     // Every top-level window's bar is locked; the view (a child) is left alone.
-    LockAllMenus(MODE_SET);
+    LockAllMenus(kModeSet);
     EXPECT_EQ(frame->screen.menuLockCount, 1);
     EXPECT_EQ(view->screen.menuLockCount, 0);
     EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
-    LockAllMenus(MODE_CLEAR);
+    LockAllMenus(kModeClear);
     EXPECT_FALSE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 std::vector<uint32_t> chosen;
 int32_t recordChosen(ScreenWindow* screen, uint32_t code, intptr_t value) {
-    if ((code & 0xFFFF0000u) == CMD_CHOSEN) chosen.push_back(code & 0xFFFF);
+    if ((code & 0xFFFF0000u) == kCommandChosen) chosen.push_back(code & 0xFFFF);
     return resolveNames(screen, code, value);
 }
 
@@ -273,13 +273,13 @@ TEST_F(TextMenuTest, MenuOnTheMainFrameIsUsedByARealClick) {
     EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED);
     EnableMenuCommand(&frame->screen, 300, 1);
     EXPECT_FALSE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, MODE_PUSH);
-    LockMenus(&frame->screen, MODE_PUSH);
+    LockMenus(&frame->screen, kModePush);
+    LockMenus(&frame->screen, kModePush);
     EXPECT_EQ(frame->screen.menuLockCount, 2);
     EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, MODE_POP);
+    LockMenus(&frame->screen, kModePop);
     EXPECT_TRUE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
-    LockMenus(&frame->screen, MODE_POP);
+    LockMenus(&frame->screen, kModePop);
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
 
     // A second definition replaces the first; the frame destroys the menu it had.

@@ -1,6 +1,6 @@
 // The tokenizer and grammar of menu definitions in text. Every error ends the build at once; what
 // was made of the menu so far is destroyed on the way out, so a failed build leaves nothing.
-#include "menu_text.h"
+#include "menu_grammar.h"
 
 #include <cwchar>
 
@@ -16,16 +16,16 @@ struct Keyword {
     int kind;
 };
 constexpr Keyword kKeywords[] = {
-    {L"MENU", MT_MENU},
-    {L"POPUP", MT_POPUP},
-    {L"STRING", MT_STRING},
-    {L"BEGIN", MT_BEGIN},
-    {L"END", MT_END},
-    {L"MENUITEM", MT_MENUITEM},
-    {L"SEPARATOR", MT_SEPARATOR},
-    {L"NUMBER", MT_NUMBER},
-    {L"{", MT_BEGIN},
-    {L"}", MT_END},
+    {L"MENU", kMenuTokenMenu},
+    {L"POPUP", kMenuTokenPopup},
+    {L"STRING", kMenuTokenString},
+    {L"BEGIN", kMenuTokenBegin},
+    {L"END", kMenuTokenEnd},
+    {L"MENUITEM", kMenuTokenMenuItem},
+    {L"SEPARATOR", kMenuTokenSeparator},
+    {L"NUMBER", kMenuTokenNumber},
+    {L"{", kMenuTokenBegin},
+    {L"}", kMenuTokenEnd},
 };
 
 bool isSeparator(wchar_t c) noexcept {
@@ -73,18 +73,18 @@ class Parser {
         for (;;) {
             while (isSeparator(line_[position_])) ++position_;
             if (line_[position_] != L'\0') break;
-            if (!ops_.readLine(ops_.context, line_, kMenuLineChars)) return MBR_END_OF_FILE;
+            if (!ops_.readLine(ops_.context, line_, kMenuLineChars)) return kMenuBuildEndOfFile;
             line_[kMenuLineChars] = L'\0';
             position_ = 0;
         }
         const wchar_t* start = line_ + position_;
         if (*start == L'"') {
             const wchar_t* close = wcschr(start + 1, L'"');
-            if (!close) return MBR_OPEN_QUOTE;
+            if (!close) return kMenuBuildOpenQuote;
             copyToken(token_.text, start + 1, static_cast<size_t>(close - start - 1));
-            token_.kind = MT_STRING;
+            token_.kind = kMenuTokenString;
             position_ = static_cast<int>(close + 1 - line_);
-            return MBR_OK;
+            return kMenuBuildOk;
         }
         const wchar_t* end = start;
         while (*end && !isSeparator(*end)) ++end;
@@ -92,23 +92,23 @@ class Parser {
         position_ = static_cast<int>(end - line_);
         token_.number = 0;
         if (*start >= L'0' && *start <= L'9') {
-            token_.kind = MT_NUMBER;
+            token_.kind = kMenuTokenNumber;
             token_.number = parseNumber(token_.text);
-            return MBR_OK;
+            return kMenuBuildOk;
         }
-        token_.kind = MT_WORD;
+        token_.kind = kMenuTokenWord;
         for (const Keyword& k : kKeywords) {
             if (wcscmp(token_.text, k.text) == 0) token_.kind = k.kind;
         }
-        return MBR_OK;
+        return kMenuBuildOk;
     }
 
     MenuBuildResult findMenu(const wchar_t* name) noexcept {
         MenuBuildResult r = next();
-        while (r == MBR_OK) {
-            if (token_.kind == MT_WORD && wcscmp(token_.text, name) == 0) {
-                if ((r = next()) != MBR_OK) return r;
-                if (token_.kind == MT_MENU) return next();
+        while (r == kMenuBuildOk) {
+            if (token_.kind == kMenuTokenWord && wcscmp(token_.text, name) == 0) {
+                if ((r = next()) != kMenuBuildOk) return r;
+                if (token_.kind == kMenuTokenMenu) return next();
                 continue; // the token after the name may itself be the name
             }
             r = next();
@@ -119,74 +119,76 @@ class Parser {
     // After MENUITEM: one item (or separator) into menu; leaves the token after it current.
     MenuBuildResult item(void* menu) noexcept {
         MenuBuildResult r = next();
-        if (r != MBR_OK) return r;
-        if (token_.kind == MT_SEPARATOR) {
-            if (!ops_.appendSeparator(ops_.context, menu, extra_)) return MBR_NO_MEMORY;
+        if (r != kMenuBuildOk) return r;
+        if (token_.kind == kMenuTokenSeparator) {
+            if (!ops_.appendSeparator(ops_.context, menu, extra_)) return kMenuBuildNoMemory;
             return next();
         }
-        if (token_.kind != MT_STRING) return MBR_UNEXPECTED;
+        if (token_.kind != kMenuTokenString) return kMenuBuildUnexpected;
         wchar_t caption[kMenuTokenChars + 1];
         wcscpy(caption, token_.text);
-        if ((r = next()) != MBR_OK) return r;
+        if ((r = next()) != kMenuBuildOk) return r;
         uint32_t id = 0;
-        if (token_.kind == MT_NUMBER) {
+        if (token_.kind == kMenuTokenNumber) {
             id = token_.number;
-        } else if (token_.kind == MT_STRING) {
+        } else if (token_.kind == kMenuTokenString) {
             id = ops_.resolveName ? ops_.resolveName(ops_.context, token_.text) : 0;
         } else {
-            return MBR_UNEXPECTED;
+            return kMenuBuildUnexpected;
         }
         if (id == 0) {
             // An unknown command: the item and its help text are left out.
-            if ((r = next()) != MBR_OK) return r;
-            return token_.kind == MT_STRING ? next() : MBR_OK;
+            if ((r = next()) != kMenuBuildOk) return r;
+            return token_.kind == kMenuTokenString ? next() : kMenuBuildOk;
         }
         expandTabHints(caption);
-        if (!ops_.appendItem(ops_.context, menu, caption, id, extra_)) return MBR_NO_MEMORY;
-        if ((r = next()) != MBR_OK) return r;
-        if (token_.kind != MT_STRING) return MBR_OK;
+        if (!ops_.appendItem(ops_.context, menu, caption, id, extra_)) return kMenuBuildNoMemory;
+        if ((r = next()) != kMenuBuildOk) return r;
+        if (token_.kind != kMenuTokenString) return kMenuBuildOk;
         if (ops_.storeHelp) ops_.storeHelp(ops_.context, id, token_.text);
         return next();
     }
 
     // After POPUP: the popup's caption and block into parent; an empty popup is dropped.
     MenuBuildResult popup(void* parent, int depth) noexcept {
-        if (depth > kMaxPopupDepth) return MBR_UNEXPECTED;
-        if (token_.kind != MT_STRING) return MBR_UNEXPECTED;
+        if (depth > kMaxPopupDepth) return kMenuBuildUnexpected;
+        if (token_.kind != kMenuTokenString) return kMenuBuildUnexpected;
         wchar_t caption[kMenuTokenChars + 1];
         wcscpy(caption, token_.text);
         MenuBuildResult r = next();
-        if (r != MBR_OK) return r;
-        if (token_.kind != MT_BEGIN) return MBR_UNEXPECTED;
+        if (r != kMenuBuildOk) return r;
+        if (token_.kind != kMenuTokenBegin) return kMenuBuildUnexpected;
         void* menu = nullptr;
-        if ((r = next()) == MBR_OK) r = entries(menu, false, depth + 1);
-        if (r == MBR_OK) r = next(); // behind END
-        if (r == MBR_OK && menu && !ops_.appendPopup(ops_.context, parent, menu, caption, extra_)) {
-            r = MBR_NO_MEMORY;
+        if ((r = next()) == kMenuBuildOk) r = entries(menu, false, depth + 1);
+        if (r == kMenuBuildOk) r = next(); // behind END
+        if (r == kMenuBuildOk && menu &&
+            !ops_.appendPopup(ops_.context, parent, menu, caption, extra_)) {
+            r = kMenuBuildNoMemory;
         }
-        if (r != MBR_OK && menu) ops_.destroyMenu(ops_.context, menu);
+        if (r != kMenuBuildOk && menu) ops_.destroyMenu(ops_.context, menu);
         return r;
     }
 
     // Entries up to END, which stays current. A popup's menu (menu null on entry) is made before
     // its first entry; the caller owns whatever is in menu afterwards, error or not.
     MenuBuildResult entries(void*& menu, bool topLevel, int depth) noexcept {
-        while (token_.kind != MT_END) {
-            if (token_.kind != MT_MENUITEM && token_.kind != MT_POPUP) return MBR_UNEXPECTED;
+        while (token_.kind != kMenuTokenEnd) {
+            if (token_.kind != kMenuTokenMenuItem && token_.kind != kMenuTokenPopup)
+                return kMenuBuildUnexpected;
             if (!menu && !topLevel) {
                 menu = ops_.createMenu(ops_.context, false);
-                if (!menu) return MBR_NO_MEMORY;
+                if (!menu) return kMenuBuildNoMemory;
             }
             MenuBuildResult r;
-            if (token_.kind == MT_MENUITEM) {
+            if (token_.kind == kMenuTokenMenuItem) {
                 r = item(menu);
             } else {
                 r = next();
-                if (r == MBR_OK) r = popup(menu, depth);
+                if (r == kMenuBuildOk) r = popup(menu, depth);
             }
-            if (r != MBR_OK) return r;
+            if (r != kMenuBuildOk) return r;
         }
-        return MBR_OK;
+        return kMenuBuildOk;
     }
 
     const MenuToken& token() const noexcept { return token_; }
@@ -218,24 +220,24 @@ void* buildMenuDefinition(const MenuBuildOps& ops, const wchar_t* menuName, bool
                           uint32_t extraFlags, MenuBuildResult* result) noexcept {
     MenuBuildResult ignored;
     MenuBuildResult& r = result ? *result : ignored;
-    r = MBR_UNEXPECTED;
+    r = kMenuBuildUnexpected;
     if (!ops.readLine || !ops.createMenu || !ops.destroyMenu || !ops.appendItem ||
         !ops.appendSeparator || !ops.appendPopup || !menuName) {
         return nullptr;
     }
     Parser parser(ops, extraFlags);
-    if ((r = parser.findMenu(menuName)) != MBR_OK) return nullptr;
-    if (parser.token().kind != MT_BEGIN) {
-        r = MBR_NO_BLOCK;
+    if ((r = parser.findMenu(menuName)) != kMenuBuildOk) return nullptr;
+    if (parser.token().kind != kMenuTokenBegin) {
+        r = kMenuBuildNoBlock;
         return nullptr;
     }
     void* top = ops.createMenu(ops.context, popupTop);
     if (!top) {
-        r = MBR_NO_MEMORY;
+        r = kMenuBuildNoMemory;
         return nullptr;
     }
-    if ((r = parser.next()) == MBR_OK) r = parser.entries(top, true, 0);
-    if (r != MBR_OK) {
+    if ((r = parser.next()) == kMenuBuildOk) r = parser.entries(top, true, 0);
+    if (r != kMenuBuildOk) {
         ops.destroyMenu(ops.context, top);
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // Fuzz target of the menu grammar: any bytes as the lines of a definition (UTF-16 units, split at
 // line feeds), built with a menu maker that counts what it makes; a build must end, and an
 // unsuccessful one must leave no menu behind.
-#include "menu_text.h"
+#include "menu_grammar.h"
 
 #include <cstddef>
 #include <cstdint>
