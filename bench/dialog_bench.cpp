@@ -106,19 +106,19 @@ INT_PTR CALLBACK plainProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 // The framework's dialog as a program binds it, the same with its three ranged fields bound
 // without a range (no spin controls, which the plain dialog has none of), and the plain dialog.
-enum class Kind { framework, frameworkWithoutSpins, plain };
+enum class Kind { kFramework, kFrameworkWithoutSpins, kPlain };
 
 // Milliseconds from the call to the first paint, or -1 when the dialog did not end as expected.
 double measure(Kind kind) {
     probe = Probe{};
     BenchValues values;
     // Made before the clock starts, as a program holds its dialog object.
-    BenchDlg dialog(values, kind == Kind::framework);
+    BenchDlg dialog(values, kind == Kind::kFramework);
     const auto start = Clock::now();
-    const INT_PTR result = kind != Kind::plain ? dialog.RunModal(0)
-                                               : DialogBoxParamW(GetModuleHandleW(nullptr),
-                                                                 MAKEINTRESOURCEW(kTemplate),
-                                                                 nullptr, plainProcedure, 0);
+    const INT_PTR result = kind != Kind::kPlain ? dialog.RunModal(0)
+                                                : DialogBoxParamW(GetModuleHandleW(nullptr),
+                                                                  MAKEINTRESOURCEW(kTemplate),
+                                                                  nullptr, plainProcedure, 0);
     if (result != IDCANCEL || !probe.closing) return -1;
     return std::chrono::duration<double, std::milli>(probe.painted - start).count();
 }
@@ -138,19 +138,19 @@ int main() {
     }
     // The unmeasured first runs make the standard font and load the template and the classes.
     int failed = 0;
-    for (Kind kind : {Kind::framework, Kind::frameworkWithoutSpins, Kind::plain})
+    for (Kind kind : {Kind::kFramework, Kind::kFrameworkWithoutSpins, Kind::kPlain})
         failed += measure(kind) < 0 ? 1 : 0;
     std::vector<double> project, withoutSpins, plain;
     for (int i = 0; i < kRuns && failed == 0; ++i) {
         // Rotate which goes first, so that none always follows another.
-        const Kind order[3] = {Kind::framework, Kind::frameworkWithoutSpins, Kind::plain};
+        const Kind order[3] = {Kind::kFramework, Kind::kFrameworkWithoutSpins, Kind::kPlain};
         for (int k = 0; k < 3; ++k) {
             const Kind kind = order[(i + k) % 3];
             const double ms = measure(kind);
             if (ms < 0) ++failed;
-            (kind == Kind::framework ? project
-             : kind == Kind::plain   ? plain
-                                     : withoutSpins)
+            (kind == Kind::kFramework ? project
+             : kind == Kind::kPlain   ? plain
+                                      : withoutSpins)
                 .push_back(ms);
         }
     }

@@ -125,20 +125,16 @@ bool OpenGlOutput::open(HWND window) noexcept {
         format = ChoosePixelFormat(dc.get(), &pfd);
         if (format == 0 || !SetPixelFormat(dc.get(), format, &pfd)) return false;
     }
-    HGLRC context = wglCreateContext(dc.get());
+    UniqueGlContext context(wglCreateContext(dc.get()));
     if (!context) return false;
     window_ = window;
     dc_ = std::move(dc);
-    context_ = context;
+    context_ = std::move(context);
     return true;
 }
 
 void OpenGlOutput::close() noexcept {
-    if (context_) {
-        if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(context_);
-        context_ = nullptr;
-    }
+    context_.reset();
     dc_ = plwin::WindowDc();
     window_ = nullptr;
 }

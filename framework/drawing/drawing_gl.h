@@ -7,24 +7,38 @@
 #include "drawing.h"
 #include "unique_handle.h"
 
+// Rendering contexts, in the style of platform/win32's owners; here because only the drawing
+// layer links OpenGL. A context still current on this thread is made not current first, as
+// wglDeleteContext requires.
+struct GlContextTraits {
+    using pointer = HGLRC;
+    static constexpr pointer invalid() noexcept { return nullptr; }
+    static void close(pointer h) noexcept {
+        if (wglGetCurrentContext() == h) wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(h);
+    }
+};
+using UniqueGlContext = plwin::UniqueResource<GlContextTraits>;
+
 // The rendering context of one window while a surface draws into it.
 class OpenGlOutput {
   public:
     OpenGlOutput() noexcept = default;
-    ~OpenGlOutput() { close(); }
+    ~OpenGlOutput() = default;
     OpenGlOutput(const OpenGlOutput&) = delete;
     OpenGlOutput& operator=(const OpenGlOutput&) = delete;
 
     [[nodiscard]] bool open(HWND window) noexcept;
     void close() noexcept;
-    [[nodiscard]] bool isOpen() const noexcept { return context_ != nullptr; }
+    [[nodiscard]] bool isOpen() const noexcept { return context_.valid(); }
     [[nodiscard]] HDC dc() const noexcept { return dc_.get(); }
-    [[nodiscard]] HGLRC context() const noexcept { return context_; }
+    [[nodiscard]] HGLRC context() const noexcept { return context_.get(); }
 
   private:
     HWND window_ = nullptr;
+    // The context goes before the DC it was made on: members end in reverse order.
     plwin::WindowDc dc_;
-    HGLRC context_ = nullptr;
+    UniqueGlContext context_;
 };
 
 // Switches the surface to OpenGL output into the window's context (opened when needed), with a
