@@ -77,14 +77,30 @@ old_setup=$work/old-package/PLUtil-$old_version-$arch-setup.exe
 
 install_dir=$prefix/drive_c/$program_files/Torvane/PLUtil
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/PLUtil ($bits-bit).lnk"
-entry() { win reg query "$view_key" 2>/dev/null | tr -d '\r'; }
-value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$(entry)"; }
+# The uninstall entry as reg prints it, with reg's exit code: 1 when the key is missing, and
+# anything else when reg itself failed, whose own words are then in $work/reg.err.
+entry() {
+    local out status=0
+    out=$(win reg query "$view_key" 2>"$work/reg.err") || status=$?
+    tr -d '\r' <<<"$out"
+    return "$status"
+}
+# One value of the entry. A query that failed is told as such, with reg's exit code and error
+# text: read as an empty entry it once posed as an upgrade that had not written its entry yet.
+value() {
+    local out status=0
+    out=$(entry) || status=$?
+    [ "$status" -eq 0 ] ||
+        echo "installer test: reg query $view_key for $1 ended with $status:" \
+            "$(tr -d '\r' <"$work/reg.err") [$out]" >&2
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$out"
+}
 # What an installer or uninstaller may change: the files with their sizes and times, the
 # Start-menu entry and the uninstall entry.
 state() {
     (cd "$install_dir" 2>/dev/null && find . -type f -printf '%p %s %T@\n' | sort)
     ls -l --time-style=full-iso "$shortcut" 2>/dev/null || echo "no Start-menu entry"
-    entry
+    entry || echo "no uninstall entry (reg query: $?)"
 }
 # Runs the command after it and sets $status to its exit code.
 run() {

@@ -22,6 +22,29 @@ std::wstring tempFile(const wchar_t* stem) {
            std::to_wstring(++counter);
 }
 
+// What an exit code says about a process that ended before it showed its frame: Wine ends a
+// program whose start fails with these, and tells the reason only on standard error.
+const char* earlyEndMeaning(DWORD code) {
+    struct Meaning {
+        DWORD code;
+        const char* text;
+    };
+    static constexpr Meaning kMeanings[] = {
+        {0, "it ended on its own"},
+        {3, "abort()"},
+        {99, "ended by this test"},
+        {0xC0000005, "access violation"},
+        {0xC00000FD, "stack overflow"},
+        {0xC0000135, "a DLL it imports was not found"},
+        {0xC0000139, "an entry point it imports was not found"},
+        {0xC0000142, "a DLL's initialisation failed"},
+        {0xC0000409, "fast fail"},
+    };
+    for (const Meaning& meaning : kMeanings)
+        if (meaning.code == code) return meaning.text;
+    return "see Wine's messages above, if any";
+}
+
 bool hasView(HWND window) {
     wchar_t title[64] = L"";
     GetWindowTextW(window, title, 64);
@@ -92,10 +115,11 @@ void Utility::reportEarlyEnd() const {
     GetExitCodeProcess(child_.process.get(), &code);
     std::fprintf(stderr,
                  "%ls (process %lu) ended %llu ms after its start, before its frame: exit code %lu "
-                 "(0x%08lX)\n",
+                 "(0x%08lX: %s)\n",
                  kProbeName, static_cast<unsigned long>(child_.id),
                  static_cast<unsigned long long>(GetTickCount64() - startedAt_),
-                 static_cast<unsigned long>(code), static_cast<unsigned long>(code));
+                 static_cast<unsigned long>(code), static_cast<unsigned long>(code),
+                 earlyEndMeaning(code));
 }
 
 long Utility::menuStates() const {
